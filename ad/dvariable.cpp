@@ -1,0 +1,5 @@
+#include "ad/dvariable.h"
+
+#include <ostream>
+
+std::ostream& operator<<(std::ostream& os, const dvariable& x) { return os << x.value(); }

@@ -1,0 +1,97 @@
+#include "ad/gradient_structure.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <new>
+
+#include "ad/array_memory.h"
+
+namespace {
+
+// The directory named by the variable, joined to the file name with '/'; without the
+// variable the file lives in the current directory.
+std::string temporary_file_path(const char* variable, const char* file_name) {
+  const char* directory = std::getenv(variable);
+  if (directory == nullptr || *directory == '\0') return file_name;
+  std::string path = directory;
+  if (path.back() != '/') path += '/';
+  return path + file_name;
+}
+
+}  // namespace
+
+gradient_structure::gradient_structure(long array_memory_size) {
+  if (instance_ != nullptr) {
+    std::cerr << "More than one gradient_structure object has been declared.\n"
+              << "  Only one gradient_structure object can exist. Check the scope\n"
+              << "  of the objects declared.\n";
+    std::exit(1);
+  }
+  const std::size_t variables = static_cast<std::size_t>(gradstack_buffer_size_);
+  const std::size_t operands = static_cast<std::size_t>(cmpdif_buffer_size_) / 16;
+  try {
+    tape_.reserve(variables, operands);
+    adjoints_.reserve(variables);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "Memory allocation error in grad_stack constructor\n"
+              << " trying to allocate " << gradstack_buffer_size_ * 40 << " bytes\n";
+    std::exit(1);
+  }
+  instance_ = this;
+  array_memory::instance().set_limit(static_cast<std::size_t>(array_memory_size));
+  create_temporary_files();
+  static const bool registered = std::atexit(remove_temporary_files_at_exit) == 0;
+  (void)registered;
+  publish_recording();
+}
+
+gradient_structure::~gradient_structure() {
+  remove_temporary_files();
+  array_memory::instance().set_limit(0);
+  instance_ = nullptr;
+  publish_recording();
+}
+
+void gradient_structure::set_CMPDIF_BUFFER_SIZE(long bytes) { cmpdif_buffer_size_ = bytes; }
+void gradient_structure::set_GRADSTACK_BUFFER_SIZE(long entries) {
+  gradstack_buffer_size_ = entries;
+}
+
+void gradient_structure::set_YES_DERIVATIVES() {
+  recording_requested_ = true;
+  publish_recording();
+}
+
+void gradient_structure::set_NO_DERIVATIVES() {
+  recording_requested_ = false;
+  publish_recording();
+}
+
+void gradient_structure::publish_recording() {
+  tape::set_recording(instance_ != nullptr && recording_requested_ ? &instance_->tape_ : nullptr);
+}
+
+void gradient_structure::create_temporary_files() {
+  temporary_files_ = {temporary_file_path("ADTMP", "gradfil1.tmp"),
+                      temporary_file_path("ADTMP1", "gradfil2.tmp"),
+                      temporary_file_path("ADTMP1", "cmpdiff.tmp"),
+                      temporary_file_path("ADTMP1", "varssave.tmp")};
+  for (const std::string& path : temporary_files_) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+      std::fprintf(stderr, "Error opening temporary gradient file %s\n", path.c_str());
+      std::exit(1);
+    }
+    std::fclose(file);
+  }
+}
+
+void gradient_structure::remove_temporary_files() {
+  for (const std::string& path : temporary_files_) std::remove(path.c_str());
+  temporary_files_.clear();
+}
+
+void gradient_structure::remove_temporary_files_at_exit() {
+  if (instance_ != nullptr) instance_->remove_temporary_files();
+}
