@@ -1,0 +1,34 @@
+#include "framework/run/options.h"
+
+#include <cstring>
+
+#include "framework/run/ad_comm.h"
+#include "framework/run/hooks.h"
+#include "framework/run/number_text.h"
+
+int find_option(int argc, char** argv, const char* tag) {
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], tag) == 0) return i;
+  }
+  return -1;
+}
+
+int find_option_with_count(int argc, char** argv, const char* tag, int& count) {
+  const int index = find_option(argc, argv, tag);
+  count = 0;
+  if (index < 0) return index;
+  for (int i = index + 1; i < argc && argv[i][0] != '-'; ++i) ++count;
+  return index;
+}
+
+int read_positive_option(const char* tag, const char* message, int& value) {
+  int count = 0;
+  const int index = find_option_with_count(ad_comm::argc, ad_comm::argv, tag, count);
+  if (index < 0) return -1;
+  if (count == 0) {
+    print_formatted("%s\n", message);
+    return -1;
+  }
+  value = leading_int(ad_comm::argv[index + 1]);
+  return index;
+}

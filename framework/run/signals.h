@@ -1,0 +1,5 @@
+#pragma once
+
+// Makes the floating-point, invalid-memory, illegal-instruction and console-interrupt
+// signals end the process with exit code 1 and no message.
+void install_fatal_signal_handlers();
