@@ -38,6 +38,8 @@ gradient_structure::gradient_structure(long array_memory_size) {
               << " trying to allocate " << gradstack_buffer_size_ * 40 << " bytes\n";
     std::exit(1);
   }
+  // Values left by an earlier workspace would otherwise point into this empty recording.
+  tape_.rewind();
   instance_ = this;
   array_memory::instance().set_limit(static_cast<std::size_t>(array_memory_size));
   create_temporary_files();
@@ -53,7 +55,9 @@ gradient_structure::~gradient_structure() {
   publish_recording();
 }
 
-void gradient_structure::set_CMPDIF_BUFFER_SIZE(long bytes) { cmpdif_buffer_size_ = bytes; }
+void gradient_structure::set_CMPDIF_BUFFER_SIZE(long bytes) {
+  cmpdif_buffer_size_ = bytes;
+}
 void gradient_structure::set_GRADSTACK_BUFFER_SIZE(long entries) {
   gradstack_buffer_size_ = entries;
 }
@@ -73,10 +77,9 @@ void gradient_structure::publish_recording() {
 }
 
 void gradient_structure::create_temporary_files() {
-  temporary_files_ = {temporary_file_path("ADTMP", "gradfil1.tmp"),
-                      temporary_file_path("ADTMP1", "gradfil2.tmp"),
-                      temporary_file_path("ADTMP1", "cmpdiff.tmp"),
-                      temporary_file_path("ADTMP1", "varssave.tmp")};
+  temporary_files_ = {
+      temporary_file_path("ADTMP", "gradfil1.tmp"), temporary_file_path("ADTMP1", "gradfil2.tmp"),
+      temporary_file_path("ADTMP1", "cmpdiff.tmp"), temporary_file_path("ADTMP1", "varssave.tmp")};
   for (const std::string& path : temporary_files_) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
