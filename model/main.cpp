@@ -1,1 +1,16 @@
-int main() { return 0; }
+#include "ad/gradient_structure.h"
+#include "framework/run/startup_files.h"
+#include "model/model_parameters.h"
+
+int main(int argc, char** argv) {
+  open_startup_files();
+  gradient_structure::set_NO_DERIVATIVES();
+  const long arrmblsize = 150000;
+  model_parameters model(arrmblsize, argc, argv);
+  model.settings.print_interval = 10;
+  model.prepare_model();
+  model.f = 0.0;
+  model.evaluate_objective();
+  model.write_model_report();
+  return 0;
+}

@@ -1,0 +1,114 @@
+#include "model/model_data.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <iostream>
+
+#include "framework/run/data_items.h"
+#include "framework/run/hooks.h"
+
+namespace {
+
+constexpr int data_columns = 87;
+
+// Adds the columns left to right in the order given: the order fixes the rounding.
+dvector sum_columns(const dmatrix& data, std::initializer_list<int> columns) {
+  auto next = columns.begin();
+  dvector total = column(data, *next);
+  for (++next; next != columns.end(); ++next) total = total + column(data, *next);
+  return total;
+}
+
+const char* data_file_name() {
+  return ad_comm::data_stream->file_name().c_str();
+}
+
+}  // namespace
+
+model_data::model_data(int argc, char** argv) : ad_comm(argc, argv) {
+  read_data();
+  check_observations();
+  derive_series();
+  compute_reference_capacities();
+}
+
+void model_data::read_data() {
+  nyrs = read_data_int("nyrs");
+  if (nyrs < 1) {
+    std::cerr << "Error reading " << data_file_name() << ": nyrs is " << nyrs
+              << "; it must be at least 1\n";
+    fatal_exit(1);
+  }
+  Data = read_data_matrix(1, nyrs, 1, data_columns, "Data");
+}
+
+// Column 1 is not used by the model; every other column is a biomass or a catch.
+void model_data::check_observations() const {
+  for (int row = 1; row <= nyrs; ++row) {
+    for (int col = 2; col <= data_columns; ++col) {
+      const double x = Data(row, col);
+      if (!std::isfinite(x) || x < 0) {
+        std::cerr << "Error reading " << data_file_name() << ": Data row " << row << " column "
+                  << col << " is " << x << "; observed biomass and catch must be >= 0\n";
+        fatal_exit(1);
+      }
+    }
+  }
+}
+
+void model_data::derive_series() {
+  const dmatrix& d = Data;
+  obs_bio_B_GB = sum_columns(d, {2, 3, 4, 5});
+  obs_catch_B_GB = sum_columns(d, {17, 18, 19, 20});
+  obs_bio_S_GB = sum_columns(d, {6, 7});
+  obs_catch_S_GB = sum_columns(d, {21, 22});
+  obs_bio_S_GOM = sum_columns(d, {36, 37});
+  obs_catch_S_GOM = sum_columns(d, {51, 52});
+  obs_bio_S_SNE = sum_columns(d, {65});
+  obs_catch_S_SNE = sum_columns(d, {78});
+  obs_bio_B_GOM = sum_columns(d, {32, 33, 34, 35});
+  obs_catch_B_GOM = sum_columns(d, {47, 48, 49, 50});
+  obs_bio_B_SNE = sum_columns(d, {62, 63, 64});
+  obs_catch_B_SNE = sum_columns(d, {75, 76, 77});
+  obs_bio_P_GB = sum_columns(d, {14, 15, 16});
+  obs_catch_P_GB = sum_columns(d, {29, 30, 31});
+  obs_bio_P_GOM = sum_columns(d, {44, 45, 46});
+  obs_catch_P_GOM = sum_columns(d, {59, 60, 61});
+  obs_bio_P_SNE = sum_columns(d, {72, 73, 74});
+  obs_catch_P_SNE = sum_columns(d, {85, 86, 87});
+  obs_bio_F_GB = sum_columns(d, {8, 9, 10, 11, 12, 13});
+  obs_catch_F_GB = sum_columns(d, {23, 24, 25, 26, 27, 28});
+  obs_bio_F_GOM = sum_columns(d, {38, 39, 40, 41, 42, 43});
+  obs_catch_F_GOM = sum_columns(d, {53, 54, 55, 56, 57, 58});
+  obs_bio_F_SNE = sum_columns(d, {66, 67, 68, 69, 70, 71});
+  obs_catch_F_SNE = sum_columns(d, {79, 80, 81, 82, 83, 84});
+  obs_bio_P_tot = sum_columns(d, {14, 15, 16, 44, 45, 46, 72, 73, 74});
+  // The catch total of P adds the GOM columns first, unlike every other total.
+  obs_catch_P_tot = sum_columns(d, {59, 60, 61, 29, 30, 31, 85, 86, 87});
+  obs_bio_F_tot =
+      sum_columns(d, {8, 9, 10, 11, 12, 13, 38, 39, 40, 41, 42, 43, 66, 67, 68, 69, 70, 71});
+  obs_catch_F_tot =
+      sum_columns(d, {23, 24, 25, 26, 27, 28, 53, 54, 55, 56, 57, 58, 79, 80, 81, 82, 83, 84});
+  check_total_biomass(obs_bio_P_tot, "P");
+  check_total_biomass(obs_bio_F_tot, "F");
+}
+
+// The area shares of P and F divide by the total; a zero total would make them undefined.
+void model_data::check_total_biomass(const dvector& total, const char* stock) const {
+  for (int year = 1; year <= nyrs; ++year) {
+    if (total(year) == 0) {
+      std::cerr << "Error reading " << data_file_name() << ": the observed biomass of stock "
+                << stock << " is 0 in all areas in year " << year << " (Data row " << year
+                << "), so its area shares are undefined\n";
+      fatal_exit(1);
+    }
+  }
+}
+
+void model_data::compute_reference_capacities() {
+  k_ref_B_GB = 3 * max(obs_bio_B_GB);
+  k_ref_B_GOM = 2 * max(obs_bio_B_GOM);
+  k_ref_B_SNE = 2 * max(obs_bio_B_SNE);
+  k_ref_F_tot = 1.5 * max(obs_bio_F_tot);
+  k_ref_P_tot = 1.5 * max(obs_bio_P_tot);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "ad/named.h"
+#include "framework/run/function_minimizer.h"
+#include "framework/run/objective_function_value.h"
+#include "framework/run/param_init_number.h"
+#include "framework/run/stddev_params.h"
+#include "model/model_data.h"
+#include "model/population_dynamics.h"
+
+// The multi-stock surplus-production model: P and F modelled as totals over the areas GB,
+// GOM and SNE and split by observed area shares; B and S modelled area by area.
+class model_parameters : public model_data, public function_minimizer {
+ public:
+  model_parameters(long array_memory_size, int argc, char** argv);
+
+  void configure_run_limits() override;
+  void evaluate_objective() override;
+  void write_model_report() override;
+  // Area shares of P and F from the observed biomass.
+  void prepare_model();
+
+  // Estimated parameters, in declaration order (the order of every parameter file).
+  param_init_bounded_number log_r_P_tot, log_k_P_tot, log_B0_P_tot;
+  param_init_bounded_number log_r_F_tot, log_k_F_tot, log_B0_F_tot;
+  param_init_bounded_number log_r_B_GB, log_k_B_GB, log_B0_B_GB;
+  param_init_bounded_number log_r_B_GOM, log_k_B_GOM, log_B0_B_GOM;
+  param_init_bounded_number log_r_B_SNE, log_k_B_SNE, log_B0_B_SNE;
+  param_init_bounded_number log_r_S_GB;
+  param_init_number k_S_GB, log_B0_S_GB;
+  param_init_bounded_number log_r_S_GOM;
+  param_init_number k_S_GOM, log_B0_S_GOM;
+  param_init_bounded_number log_r_S_SNE;
+  param_init_number k_S_SNE, log_B0_S_SNE;
+  param_init_bounded_number log_n_PB_GB, log_n_BP_SNE;
+  param_init_bounded_number log_c_fb_GB, log_d_fb_GB, log_alpha_fb_GB, log_alpha_fp_GB;
+  param_init_bounded_number log_c_fb_GOM, log_alpha_fb_GOM, log_alpha_fp_GOM;
+
+  // Natural-scale values of the log-parameters.
+  named_dvariable r_P_tot, k_P_tot, B0_P_tot;
+  named_dvariable r_F_tot, k_F_tot, B0_F_tot;
+  named_dvariable r_B_GB, k_B_GB, B0_B_GB;
+  named_dvariable r_B_GOM, k_B_GOM, B0_B_GOM;
+  named_dvariable r_B_SNE, k_B_SNE, B0_B_SNE;
+  named_dvariable r_S_GB, B0_S_GB, r_S_GOM, B0_S_GOM, r_S_SNE, B0_S_SNE;
+  named_dvariable n_PB_GB, n_BP_SNE;
+  named_dvariable c_fb_GB, d_fb_GB, alpha_fb_GB, alpha_fp_GB;
+  named_dvariable c_fb_GOM, alpha_fb_GOM, alpha_fp_GOM;
+
+  named_dvar_vector pred_bio_P_tot, pred_bio_F_tot;
+  named_dvar_vector pred_bio_B_GB, pred_bio_B_GOM, pred_bio_B_SNE;
+  named_dvar_vector pred_bio_S_GB, pred_bio_S_GOM, pred_bio_S_SNE;
+  named_dvar_vector prop_GB_P, prop_GOM_P, prop_SNE_P;
+  named_dvar_vector prop_GB_F, prop_GOM_F, prop_SNE_F;
+
+  // Squared shortfalls below the positive floor, per predicted series.
+  named_dvariable fpenP_tot, fpenF_tot, fpenB_GB, fpenB_GOM, fpenB_SNE, fpenS_SNE, fpenS_GOM,
+      fpenS_GB;
+  // The number of estimated parameters and of fitted observations.
+  named_dvariable p, y;
+
+  param_stddev_number sd_r_P_tot, sd_k_P_tot, sd_B0_P_tot;
+  param_stddev_number sd_r_F_tot, sd_k_F_tot, sd_B0_F_tot;
+  param_stddev_number sd_r_B_GB, sd_k_B_GB, sd_B0_B_GB;
+  param_stddev_number sd_r_B_GOM, sd_k_B_GOM, sd_B0_B_GOM;
+  param_stddev_number sd_r_B_SNE, sd_k_B_SNE, sd_B0_B_SNE;
+  param_stddev_number sd_r_S_GB, sd_B0_S_GB, sd_r_S_GOM, sd_B0_S_GOM, sd_r_S_SNE, sd_B0_S_SNE;
+  param_stddev_number sd_n_PB_GB, sd_n_BP_SNE;
+  param_stddev_number sd_c_fb_GB, sd_d_fb_GB, sd_alpha_fb_GB, sd_alpha_fp_GB;
+  param_stddev_number sd_c_fb_GOM, sd_alpha_fb_GOM, sd_alpha_fp_GOM;
+
+  objective_function_value f;
+
+ private:
+  void set_start_values();
+  void declare_parameters();
+  void declare_derived_quantities();
+  void compute_derived_scalars();
+  void echo_parameters(std::ostream& os) const;
+  void reset_penalties();
+  void assign_sd_numbers();
+  void set_first_year();
+  void project_year(int t, const dynamics_parameters& dynamics);
+  void print_penalty_messages(std::ostream& os) const;
+  void compute_objective(std::ostream& os);
+  void write_report(std::ostream& os) const;
+
+  // log(observed + 0.001) of each fitted series and log of each reference capacity: data
+  // only, so computed once instead of at every evaluation.
+  dvector log_obs_P_tot, log_obs_F_tot, log_obs_B_GB, log_obs_B_GOM, log_obs_B_SNE;
+  dvector log_obs_S_GB, log_obs_S_GOM, log_obs_S_SNE;
+  double log_k_ref_P_tot = 0, log_k_ref_F_tot = 0, log_k_ref_B_GB = 0, log_k_ref_B_GOM = 0,
+         log_k_ref_B_SNE = 0;
+};

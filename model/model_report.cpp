@@ -1,0 +1,94 @@
+#include <iostream>
+#include <string>
+
+#include "framework/run/phases.h"
+#include "framework/run/text_output_file.h"
+#include "model/model_parameters.h"
+
+namespace {
+
+// .rep for the last phase, .r01 ... .r09 before it, then .r10 and on.
+std::string report_extension() {
+  if (current_phase == max_phase) return ".rep";
+  return (current_phase < 10 ? ".r0" : ".r") + std::to_string(current_phase);
+}
+
+void area_block(std::ostream& os, const char* area_label, const dvector& observed,
+                const char* predicted_label, const dvar_vector& share, const dvar_vector& total,
+                const char* catch_label, const dvector& catches) {
+  os << "observed biomass_" << area_label << ": " << observed << std::endl;
+  os << "predicted biomass_" << area_label << "=" << predicted_label << std::endl;
+  for (int t = share.indexmin(); t <= share.indexmax(); ++t) {
+    os << value(share(t)) * value(total(t)) << std::endl;
+  }
+  os << catch_label << catches << std::endl;
+  os << "" << std::endl;
+}
+
+}  // namespace
+
+void model_parameters::write_model_report() {
+  const std::string file_name = program_name.str() + report_extension();
+  text_output_file report(file_name);
+  if (!report.is_open()) {
+    std::cerr << "error trying to open report file " << file_name << '\n';
+    return;
+  }
+  write_report(report);
+  if (!report.close()) std::cerr << "error trying to write report file " << file_name << '\n';
+}
+
+void model_parameters::write_report(std::ostream& os) const {
+  os << "observed biomass_P_tot" << obs_bio_P_tot << std::endl;
+  os << "predicted biomass_P_tot" << pred_bio_P_tot << std::endl;
+  os << "obs_catch_P_tot" << obs_catch_P_tot << std::endl;
+  os << "" << std::endl;
+  os << "observed biomass_F_tot: " << obs_bio_F_tot << std::endl;
+  os << "predicted biomass_F_tot: " << pred_bio_F_tot << std::endl;
+  os << "obs_catch_F_tot: " << obs_catch_F_tot << std::endl;
+  os << "" << std::endl;
+  const struct {
+    const char* name;
+    const dvector& observed;
+    const dvar_vector& predicted;
+    const dvector& catches;
+  } area_series[] = {
+      {"B_GB", obs_bio_B_GB, pred_bio_B_GB, obs_catch_B_GB},
+      {"B_GOM", obs_bio_B_GOM, pred_bio_B_GOM, obs_catch_B_GOM},
+      {"B_SNE", obs_bio_B_SNE, pred_bio_B_SNE, obs_catch_B_SNE},
+      {"S_GB", obs_bio_S_GB, pred_bio_S_GB, obs_catch_S_GB},
+      {"S_GOM", obs_bio_S_GOM, pred_bio_S_GOM, obs_catch_S_GOM},
+      {"S_SNE", obs_bio_S_SNE, pred_bio_S_SNE, obs_catch_S_SNE},
+  };
+  for (const auto& series : area_series) {
+    os << "observed biomass_" << series.name << series.observed << std::endl;
+    os << "predicted biomass_" << series.name << series.predicted << std::endl;
+    os << "obs_catch_" << series.name << series.catches << std::endl;
+    os << "" << std::endl;
+  }
+  os << "" << std::endl;
+  os << " prop_GB_P=   " << prop_GB_P << std::endl;
+  os << "" << std::endl;
+  os << " prop_GOM_P=  " << prop_GOM_P << std::endl;
+  os << "" << std::endl;
+  os << " prop_SNE_P=  " << prop_SNE_P << std::endl;
+  os << "" << std::endl;
+  os << " prop_GB_F=   " << prop_GB_F << std::endl;
+  os << "" << std::endl;
+  os << " prop_GOM_F=  " << prop_GOM_F << std::endl;
+  os << "" << std::endl;
+  os << " prop_SNE_F=  " << prop_SNE_F << std::endl;
+  os << "" << std::endl;
+  area_block(os, "P_GB", obs_bio_P_GB, "prop_GB_P*pred_bio_P_tot", prop_GB_P, pred_bio_P_tot,
+             "obs_catch_P_GB: ", obs_catch_P_GB);
+  area_block(os, "P_GOM", obs_bio_P_GOM, "prop_GOM_P*pred_bio_P_tot", prop_GOM_P, pred_bio_P_tot,
+             "obs_catch_P_GOM: ", obs_catch_P_GOM);
+  area_block(os, "P_SNE", obs_bio_P_SNE, "prop_SNE_P*pred_bio_P_tot", prop_SNE_P, pred_bio_P_tot,
+             "obs_catch_P_SNE: ", obs_catch_P_SNE);
+  area_block(os, "F_GB", obs_bio_F_GB, "prop_GB_F*pred_bio_F_tot", prop_GB_F, pred_bio_F_tot,
+             "obs_catch_F_GB: ", obs_catch_F_GB);
+  area_block(os, "F_GOM", obs_bio_F_GOM, "prop_GOM_F*pred_bio_F_tot", prop_GOM_F, pred_bio_F_tot,
+             "obs_catch_F_GOM: ", obs_catch_F_GOM);
+  area_block(os, "F_SNE", obs_bio_F_SNE, "prop_SNE_F*pred_bio_F_tot", prop_SNE_F, pred_bio_F_tot,
+             "obs_catch_F_SNE: ", obs_catch_F_SNE);
+}
