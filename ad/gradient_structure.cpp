@@ -42,9 +42,10 @@ gradient_structure::gradient_structure(long array_memory_size) {
   tape_.rewind();
   instance_ = this;
   array_memory::instance().set_limit(static_cast<std::size_t>(array_memory_size));
-  create_temporary_files();
+  // Registered first, so that a file that cannot be opened does not leave the others behind.
   static const bool registered = std::atexit(remove_temporary_files_at_exit) == 0;
   (void)registered;
+  create_temporary_files();
   publish_recording();
 }
 
