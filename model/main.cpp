@@ -9,8 +9,6 @@ int main(int argc, char** argv) {
   model_parameters model(arrmblsize, argc, argv);
   model.settings.print_interval = 10;
   model.prepare_model();
-  model.f = 0.0;
-  model.evaluate_objective();
-  model.write_model_report();
+  model.run_stages(argc, argv);
   return 0;
 }

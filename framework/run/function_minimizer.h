@@ -6,6 +6,8 @@
 #include "ad/gradient_structure.h"
 #include "framework/run/estimation_settings.h"
 
+struct phase_options;
+
 // The estimation driver, a base of the model. It owns the differentiation workspace and the
 // run settings, and reaches the model only through the virtual operations below.
 class function_minimizer {
@@ -23,6 +25,17 @@ class function_minimizer {
   virtual void after_stages() {}
   virtual void final_hook() {}
 
+  // Estimates the active parameters phase by phase, leaving each phase's parameter files
+  // and report.
+  virtual void estimate_in_phases();
+  // Chooses and runs the stages the command line asks for.
+  void run_stages(int argc, char** argv);
+
+  // The objective as the minimizer sees it, bound penalty plus model objective, at the
+  // independent variables x. The first form also returns the gradient in g(1..n).
+  double evaluate_function(const dvector& x, dvector& g);
+  double evaluate_function(const dvector& x);
+
   estimation_settings settings;
   // |largest gradient component| at the end of the last minimization.
   double largest_gradient_magnitude = 0.0;
@@ -32,5 +45,11 @@ class function_minimizer {
   dvector maximum_function_evaluations;
 
  private:
+  // The steps of one phase.
+  void minimize_by_simplex(dvector& x);
+  void minimize_quasi_newton(dvector& x, dvector& g, const phase_options& options);
+  void minimize_limited_memory(dvector& x, int history_length, const phase_options& options);
+  void finish_phase(const dvector& x);
+
   std::unique_ptr<gradient_structure> workspace_;
 };

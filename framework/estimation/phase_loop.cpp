@@ -1,0 +1,144 @@
+#include <cmath>
+#include <iostream>
+
+#include "ad/derivatives.h"
+#include "framework/estimation/fmm.h"
+#include "framework/estimation/phase_options.h"
+#include "framework/estimation/simplex.h"
+#include "framework/run/ad_comm.h"
+#include "framework/run/function_minimizer.h"
+#include "framework/run/hooks.h"
+#include "framework/run/number_text.h"
+#include "framework/run/objective_function_value.h"
+#include "framework/run/options.h"
+#include "framework/run/parameter_files.h"
+#include "framework/run/parameter_registry.h"
+#include "framework/run/phases.h"
+
+namespace {
+
+bool option_present(const char* tag) {
+  return find_option(ad_comm::argc, ad_comm::argv, tag) >= 0;
+}
+
+// Element min(phase, upper index) of a per-phase list.
+double element_for_phase(const dvector& list, int phase) {
+  return list(phase < list.indexmax() ? phase : list.indexmax());
+}
+
+void set_parameters(const dvector& x) {
+  parameter_registry::set_from_independent(make_independent(x));
+}
+
+}  // namespace
+
+void function_minimizer::estimate_in_phases() {
+  const phase_options options = read_phase_options(settings.max_evaluations);
+  while (current_phase <= options.last_phase) {
+    prepare_phase();
+    const int n = parameter_registry::count_active_variables();
+    if (n == 0) {
+      std::cerr << "Error -- no active parameters. There must be at least 1\n";
+      fatal_exit(1);
+    }
+    dvector x(1, n);
+    dvector g(1, n);
+    parameter_registry::copy_to_independent(x);
+    if (option_present("-simplex")) minimize_by_simplex(x);
+    const int history_length = read_history_length();
+    if (option_present("-lmn")) {
+      minimize_limited_memory(x, history_length, options);
+    } else {
+      minimize_quasi_newton(x, g, options);
+    }
+    finish_phase(x);
+    if (settings.quit_request == 'Q') break;
+    ++current_phase;
+  }
+  if (current_phase > max_phase) current_phase = max_phase;
+}
+
+void function_minimizer::minimize_by_simplex(dvector& x) {
+  gradient_structure::set_NO_DERIVATIVES();
+  const int n = x.size();
+  dmatrix vertices;
+  dvector values;
+  const simplex_function objective = [this](const dvector& point) {
+    return evaluate_function(point);
+  };
+  simplex_start(vertices, values, n, x, 1e-4, objective);
+  simplex_minimize(vertices, values, n, 1e-16, objective);
+  int best = 1;
+  for (int i = 2; i <= n + 1; ++i) {
+    if (values(i) < values(best)) best = i;
+  }
+  x = vertices(best);
+}
+
+void function_minimizer::minimize_quasi_newton(dvector& x, dvector& g,
+                                               const phase_options& options) {
+  const int n = x.size();
+  fmm minimizer(n);
+  minimizer.suppress_table = option_present("-nox") ? 1 : 0;
+  minimizer.max_evaluations = settings.max_evaluations;
+  minimizer.print_interval = settings.print_interval;
+  minimizer.gradient_tolerance = settings.gradient_tolerance;
+  minimizer.imax = settings.imax;
+  minimizer.first_reduction = settings.first_reduction;
+  minimizer.scroll_reports = settings.scroll_reports;
+  minimizer.min_improvement = settings.min_improvement;
+  int count = 0;
+  int index = find_option_with_count(ad_comm::argc, ad_comm::argv, "-dd", count);
+  if (index >= 0 && count > 0)
+    minimizer.check_at_evaluation = leading_int(ad_comm::argv[index + 1]);
+  index = find_option_with_count(ad_comm::argc, ad_comm::argv, "-iprint", count);
+  if (index >= 0) {
+    if (count > 0) {
+      minimizer.print_interval = leading_int(ad_comm::argv[index + 1]);
+    } else {
+      std::cerr << "Usage -iprint option needs integer  -- ignored\n";
+    }
+  }
+  gradient_structure::set_YES_DERIVATIVES();
+  if (convergence_criteria.allocated()) {
+    minimizer.gradient_tolerance = element_for_phase(convergence_criteria, current_phase);
+  }
+  if (options.gradient_tolerance_given) minimizer.gradient_tolerance = options.gradient_tolerance;
+  if (maximum_function_evaluations.allocated()) {
+    minimizer.max_evaluations =
+        static_cast<int>(element_for_phase(maximum_function_evaluations, current_phase));
+  }
+
+  set_parameters(x);
+  rewind_recording();
+  compute_gradient(n, g);
+  double f = 0.0;
+  while (minimizer.return_code >= 0) {
+    minimizer.fmin(f, x, g);
+    if (minimizer.return_code > 0) f = evaluate_function(x, g);
+  }
+
+  gradient_structure::set_NO_DERIVATIVES();
+  settings.best_value = minimizer.best_value;
+  settings.exit_code = minimizer.exit_code;
+  settings.evaluation_count = minimizer.evaluation_count;
+  settings.line_search_stalled = minimizer.line_search_stalled;
+  settings.no_progress = minimizer.no_progress;
+  settings.max_evaluations_hit = minimizer.max_evaluations_hit;
+  settings.quit_request = minimizer.quit_request;
+  largest_gradient_magnitude = std::fabs(minimizer.largest_gradient);
+}
+
+void function_minimizer::finish_phase(const dvector& x) {
+  gradient_structure::set_NO_DERIVATIVES();
+  set_parameters(x);
+  objective_function_value& objective = objective_function_value::current();
+  objective = 0.0;
+  evaluate_objective();
+  write_parameter_files(value(objective), largest_gradient_magnitude);
+  write_model_report();
+  set_parameters(x);
+}
+
+// The limited-memory minimizer is not wired in yet: the phase keeps its start point.
+void function_minimizer::minimize_limited_memory(dvector&, int, const phase_options&) {}
