@@ -33,14 +33,26 @@ adstring adstring::operator()(int first, int last) const {
   return text_.substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
 }
 
-adstring operator+(const adstring& a, const adstring& b) { return a.str() + b.str(); }
-adstring operator+(const adstring& a, const char* b) { return a.str() + b; }
-adstring operator+(const char* a, const adstring& b) { return a + b.str(); }
-adstring operator+(const adstring& a, char b) { return a.str() + b; }
+adstring operator+(const adstring& a, const adstring& b) {
+  return a.str() + b.str();
+}
+adstring operator+(const adstring& a, const char* b) {
+  return a.str() + b;
+}
+adstring operator+(const char* a, const adstring& b) {
+  return a + b.str();
+}
+adstring operator+(const adstring& a, char b) {
+  return a.str() + b;
+}
 
-adstring str(int value) { return std::to_string(value); }
+adstring str(int value) {
+  return std::to_string(value);
+}
 
-std::ostream& operator<<(std::ostream& os, const adstring& s) { return os << s.str(); }
+std::ostream& operator<<(std::ostream& os, const adstring& s) {
+  return os << s.str();
+}
 
 void adstring_array::check_index(int i) const {
   if (i < 1 || i > size()) index_error("adstring_array", i, size());

@@ -15,8 +15,7 @@ class bounded_array {
 
   void allocate(int index_min, int index_max) {
     index_min_ = index_min;
-    data_.assign(index_max >= index_min ? static_cast<size_t>(index_max - index_min + 1) : 0,
-                 T());
+    data_.assign(index_max >= index_min ? static_cast<size_t>(index_max - index_min + 1) : 0, T());
   }
   void deallocate() {
     data_.clear();
@@ -45,8 +44,7 @@ class bounded_array {
   size_t offset(int i) const {
 #ifdef SHOAL_CHECK_BOUNDS
     if (i < index_min_ || i > indexmax()) {
-      std::fprintf(stderr, "array index %d outside the bounds %d..%d\n", i, index_min_,
-                   indexmax());
+      std::fprintf(stderr, "array index %d outside the bounds %d..%d\n", i, index_min_, indexmax());
       std::abort();
     }
 #endif

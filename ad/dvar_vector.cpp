@@ -153,4 +153,6 @@ dvariable sum(const dvar_vector& v) {
   return dvariable(total, t->close_variable(), tape::generation());
 }
 
-std::ostream& operator<<(std::ostream& os, const dvar_vector& v) { return os << value(v); }
+std::ostream& operator<<(std::ostream& os, const dvar_vector& v) {
+  return os << value(v);
+}

@@ -2,4 +2,6 @@
 
 #include <ostream>
 
-std::ostream& operator<<(std::ostream& os, const dvariable& x) { return os << x.value(); }
+std::ostream& operator<<(std::ostream& os, const dvariable& x) {
+  return os << x.value();
+}

@@ -37,7 +37,9 @@ class dvariable {
   std::uint32_t generation_ = 0;
 };
 
-inline double value(const dvariable& x) { return x.value(); }
+inline double value(const dvariable& x) {
+  return x.value();
+}
 
 namespace ad_detail {
 
@@ -51,8 +53,7 @@ inline dvariable binary(double result, const dvariable& a, double da, const dvar
                         double db) {
   tape* t = tape::recording();
   if (t == nullptr) return dvariable(result);
-  return dvariable(result, t->record(a.tape_index(), da, b.tape_index(), db),
-                   tape::generation());
+  return dvariable(result, t->record(a.tape_index(), da, b.tape_index(), db), tape::generation());
 }
 
 }  // namespace ad_detail
@@ -96,7 +97,9 @@ inline dvariable operator/(double a, const dvariable& b) {
   const double result = a / b.value();
   return ad_detail::unary(result, b, -result / b.value());
 }
-inline dvariable operator-(const dvariable& a) { return ad_detail::unary(-a.value(), a, -1.0); }
+inline dvariable operator-(const dvariable& a) {
+  return ad_detail::unary(-a.value(), a, -1.0);
+}
 
 inline dvariable exp(const dvariable& a) {
   const double result = std::exp(a.value());
@@ -112,17 +115,37 @@ inline dvariable square(const dvariable& a) {
   return ad_detail::unary(a.value() * a.value(), a, 2.0 * a.value());
 }
 
-inline dvariable& dvariable::operator+=(const dvariable& b) { return *this = *this + b; }
-inline dvariable& dvariable::operator-=(const dvariable& b) { return *this = *this - b; }
-inline dvariable& dvariable::operator*=(const dvariable& b) { return *this = *this * b; }
-inline dvariable& dvariable::operator/=(const dvariable& b) { return *this = *this / b; }
+inline dvariable& dvariable::operator+=(const dvariable& b) {
+  return *this = *this + b;
+}
+inline dvariable& dvariable::operator-=(const dvariable& b) {
+  return *this = *this - b;
+}
+inline dvariable& dvariable::operator*=(const dvariable& b) {
+  return *this = *this * b;
+}
+inline dvariable& dvariable::operator/=(const dvariable& b) {
+  return *this = *this / b;
+}
 
-inline bool operator<(const dvariable& a, double b) { return a.value() < b; }
-inline bool operator<=(const dvariable& a, double b) { return a.value() <= b; }
-inline bool operator>(const dvariable& a, double b) { return a.value() > b; }
-inline bool operator>=(const dvariable& a, double b) { return a.value() >= b; }
-inline bool operator==(const dvariable& a, double b) { return a.value() == b; }
-inline bool operator!=(const dvariable& a, double b) { return a.value() != b; }
+inline bool operator<(const dvariable& a, double b) {
+  return a.value() < b;
+}
+inline bool operator<=(const dvariable& a, double b) {
+  return a.value() <= b;
+}
+inline bool operator>(const dvariable& a, double b) {
+  return a.value() > b;
+}
+inline bool operator>=(const dvariable& a, double b) {
+  return a.value() >= b;
+}
+inline bool operator==(const dvariable& a, double b) {
+  return a.value() == b;
+}
+inline bool operator!=(const dvariable& a, double b) {
+  return a.value() != b;
+}
 
 // The value, in the stream's own format settings.
 std::ostream& operator<<(std::ostream& os, const dvariable& x);

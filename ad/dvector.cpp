@@ -83,7 +83,9 @@ double norm2(const dvector& v) {
   return total;
 }
 
-double norm(const dvector& v) { return std::sqrt(norm2(v)); }
+double norm(const dvector& v) {
+  return std::sqrt(norm2(v));
+}
 
 double operator*(const dvector& a, const dvector& b) {
   double total = 0;
@@ -97,5 +99,9 @@ dvector sort(const dvector& v) {
   return sorted;
 }
 
-std::ostream& operator<<(std::ostream& os, const dvector& v) { return write_elements(os, v); }
-std::ostream& operator<<(std::ostream& os, const ivector& v) { return write_elements(os, v); }
+std::ostream& operator<<(std::ostream& os, const dvector& v) {
+  return write_elements(os, v);
+}
+std::ostream& operator<<(std::ostream& os, const ivector& v) {
+  return write_elements(os, v);
+}

@@ -23,7 +23,7 @@ double sum(const dvector& v);
 double max(const dvector& v);
 double min(const dvector& v);
 double norm(const dvector& v);
-double norm2(const dvector& v);  // sum of squares
+double norm2(const dvector& v);                        // sum of squares
 double operator*(const dvector& a, const dvector& b);  // inner product
 
 // Ascending order of the values, keeping the index bounds.

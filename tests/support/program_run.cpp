@@ -1,0 +1,65 @@
+#include "support/program_run.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+std::string shell_quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+program_run::program_run() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "shoal-run-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  directory_ = pattern;
+}
+
+program_run::~program_run() {
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+void program_run::copy_in(const std::filesystem::path& source, const std::string& name) const {
+  std::filesystem::copy_file(source, directory_ / name,
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+void program_run::write_file(const std::string& name, const std::string& content) const {
+  std::ofstream(directory_ / name, std::ios::binary) << content;
+}
+
+std::string program_run::read_file(const std::string& name) const {
+  std::ifstream in(directory_ / name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool program_run::exists(const std::string& name) const {
+  return std::filesystem::exists(directory_ / name);
+}
+
+int program_run::run(const std::string& program, const std::vector<std::string>& arguments) {
+  std::string command = "cd " + shell_quote(directory_.string()) + " && " + shell_quote(program);
+  for (const std::string& argument : arguments) command += " " + shell_quote(argument);
+  command += " > .stdout 2> .stderr < /dev/null";
+  const int status = std::system(command.c_str());
+  standard_output_ = read_file(".stdout");
+  standard_error_ = read_file(".stderr");
+  std::filesystem::remove(directory_ / ".stdout");
+  std::filesystem::remove(directory_ / ".stderr");
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::filesystem::path source_path(const std::string& relative) {
+  return std::filesystem::path(SHOAL_SOURCE_DIR) / relative;
+}
