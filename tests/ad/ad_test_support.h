@@ -74,13 +74,13 @@ class scoped_environment_variable {
 
 // A workspace whose temporary files live in a directory of their own, so that tests leave
 // nothing behind in the working directory. Recording is off again when it ends.
-class workspace_test : public ::testing::Test {
+class WorkspaceTest : public ::testing::Test {
  protected:
-  explicit workspace_test(long array_memory_size = 150000)
+  explicit WorkspaceTest(long array_memory_size = 150000)
       : adtmp_("ADTMP", files_.path()),
         adtmp1_("ADTMP1", files_.path()),
         workspace_(std::make_unique<gradient_structure>(array_memory_size)) {}
-  ~workspace_test() override {
+  ~WorkspaceTest() override {
     gradient_structure::set_NO_DERIVATIVES();
     workspace_.reset();
   }

@@ -18,7 +18,7 @@ namespace {
 
 using ad_test::make_dvector;
 
-class compute_gradient_test : public ad_test::workspace_test {
+class ComputeGradientTest : public ad_test::WorkspaceTest {
  protected:
   static dvector filled(int size, double value) {
     dvector g(1, size);
@@ -27,7 +27,7 @@ class compute_gradient_test : public ad_test::workspace_test {
   }
 };
 
-TEST_F(compute_gradient_test, GivesZerosWhenNothingWasRecorded) {
+TEST_F(ComputeGradientTest, GivesZerosWhenNothingWasRecorded) {
   gradient_structure::set_YES_DERIVATIVES();
   rewind_recording();
   dvector g = filled(3, 7.0);
@@ -37,7 +37,7 @@ TEST_F(compute_gradient_test, GivesZerosWhenNothingWasRecorded) {
   EXPECT_EQ(g(3), 0.0);
 }
 
-TEST_F(compute_gradient_test, EmptiesTheRecordingSoASecondCallGivesZeros) {
+TEST_F(ComputeGradientTest, EmptiesTheRecordingSoASecondCallGivesZeros) {
   gradient_structure::set_YES_DERIVATIVES();
   const dvar_vector x = make_independent(make_dvector({2.0, 3.0}));
   const dvariable f = x(1) * x(2);
@@ -52,7 +52,7 @@ TEST_F(compute_gradient_test, EmptiesTheRecordingSoASecondCallGivesZeros) {
   EXPECT_EQ(g(2), 0.0);
 }
 
-TEST_F(compute_gradient_test, TakesTheGradientOfTheValueRecordedLast) {
+TEST_F(ComputeGradientTest, TakesTheGradientOfTheValueRecordedLast) {
   gradient_structure::set_YES_DERIVATIVES();
   const dvar_vector x = make_independent(make_dvector({2.0, 3.0}));
   const dvariable first = x(1) * x(2);
@@ -64,7 +64,7 @@ TEST_F(compute_gradient_test, TakesTheGradientOfTheValueRecordedLast) {
   EXPECT_EQ(g(2), 6.0);
 }
 
-TEST_F(compute_gradient_test, GradientShorterThanTheVariablesEndsTheRun) {
+TEST_F(ComputeGradientTest, GradientShorterThanTheVariablesEndsTheRun) {
   gradient_structure::set_YES_DERIVATIVES();
   const dvar_vector x = make_independent(make_dvector({1.0, 2.0, 3.0}));
   EXPECT_EQ(sum(x).value(), 6.0);
@@ -73,7 +73,7 @@ TEST_F(compute_gradient_test, GradientShorterThanTheVariablesEndsTheRun) {
               "^gradient vector size is less than the number of variables\n$");
 }
 
-TEST_F(compute_gradient_test, ValuesFromAnEarlierRecordingAreConstants) {
+TEST_F(ComputeGradientTest, ValuesFromAnEarlierRecordingAreConstants) {
   gradient_structure::set_YES_DERIVATIVES();
   const dvar_vector first = make_independent(make_dvector({1.5, 2.0, 4.0}));
   // Its tape variable (number 3) is taken by x(4) in the next recording.
@@ -91,7 +91,7 @@ TEST_F(compute_gradient_test, ValuesFromAnEarlierRecordingAreConstants) {
   EXPECT_EQ(g(4), 0.0);
 }
 
-TEST_F(compute_gradient_test, RecordingOffRecordsNothing) {
+TEST_F(ComputeGradientTest, RecordingOffRecordsNothing) {
   gradient_structure::set_NO_DERIVATIVES();
   const dvar_vector x = make_independent(make_dvector({2.0, 3.0}));
   const dvariable f = exp(x(1)) * norm2(log(x));
@@ -105,7 +105,7 @@ TEST_F(compute_gradient_test, RecordingOffRecordsNothing) {
   EXPECT_EQ(g(2), 0.0);
 }
 
-TEST_F(compute_gradient_test, ValuesFromAnEarlierWorkspaceAreConstants) {
+TEST_F(ComputeGradientTest, ValuesFromAnEarlierWorkspaceAreConstants) {
   gradient_structure::set_YES_DERIVATIVES();
   const dvar_vector x = make_independent(make_dvector({2.0, 3.0, 4.0}));
   const dvariable earlier = x(1) * x(3);
@@ -120,7 +120,7 @@ TEST_F(compute_gradient_test, ValuesFromAnEarlierWorkspaceAreConstants) {
   EXPECT_EQ(g(1), 0.0);
 }
 
-class jacobcalc_test : public ad_test::workspace_test {
+class JacobcalcTest : public ad_test::WorkspaceTest {
  protected:
   std::string jacobian(int n) {
     std::ostringstream out;
@@ -129,7 +129,7 @@ class jacobcalc_test : public ad_test::workspace_test {
   }
 };
 
-TEST_F(jacobcalc_test, WritesOneLineOfTenSignificantDigitsPerDependentVariable) {
+TEST_F(JacobcalcTest, WritesOneLineOfTenSignificantDigitsPerDependentVariable) {
   gradient_structure::set_YES_DERIVATIVES();
   const dvar_vector x = make_independent(make_dvector({0.3, -1.2, 2.0}));
   add_dependent_variable(0.12345678912 * x(1));
@@ -154,7 +154,7 @@ TEST_F(jacobcalc_test, WritesOneLineOfTenSignificantDigitsPerDependentVariable) 
             " 1.234567891e+10 0 0\n");
 }
 
-TEST_F(jacobcalc_test, ForgetsTheDependentVariablesAndKeepsTheStreamPrecision) {
+TEST_F(JacobcalcTest, ForgetsTheDependentVariablesAndKeepsTheStreamPrecision) {
   gradient_structure::set_YES_DERIVATIVES();
   const dvar_vector x = make_independent(make_dvector({0.3, -1.2}));
   add_dependent_variable(x(1) * x(2));
@@ -167,14 +167,14 @@ TEST_F(jacobcalc_test, ForgetsTheDependentVariablesAndKeepsTheStreamPrecision) {
   EXPECT_EQ(jacobian(2), " 0 0.3333333333\n");
 }
 
-TEST_F(jacobcalc_test, VariablesBeyondTheRecordedOnesHaveZeroDerivatives) {
+TEST_F(JacobcalcTest, VariablesBeyondTheRecordedOnesHaveZeroDerivatives) {
   gradient_structure::set_YES_DERIVATIVES();
   const dvar_vector x = make_independent(make_dvector({0.5}));
   add_dependent_variable(square(x(1)));
   EXPECT_EQ(jacobian(3), " 1 0 0\n");
 }
 
-TEST_F(jacobcalc_test, TheTwoHundredAndFirstDependentVariableEndsTheRun) {
+TEST_F(JacobcalcTest, TheTwoHundredAndFirstDependentVariableEndsTheRun) {
   gradient_structure::set_YES_DERIVATIVES();
   const dvar_vector x = make_independent(make_dvector({0.5}));
   EXPECT_EXIT(

@@ -236,10 +236,10 @@ const std::vector<derivative_case> derivative_cases = {
      triples},
 };
 
-class derivative_test : public ad_test::workspace_test,
-                        public ::testing::WithParamInterface<derivative_case> {};
+class DerivativeTest : public ad_test::WorkspaceTest,
+                       public ::testing::WithParamInterface<derivative_case> {};
 
-TEST_P(derivative_test, MatchesCentralDifferences) {
+TEST_P(DerivativeTest, MatchesCentralDifferences) {
   const derivative_case& c = GetParam();
   for (const std::vector<double>& argument : c.arguments) {
     const dvector x = make_dvector(argument);
@@ -253,7 +253,7 @@ TEST_P(derivative_test, MatchesCentralDifferences) {
   }
 }
 
-TEST_P(derivative_test, ValueIsTheSameWithRecordingOff) {
+TEST_P(DerivativeTest, ValueIsTheSameWithRecordingOff) {
   const derivative_case& c = GetParam();
   for (const std::vector<double>& argument : c.arguments) {
     const dvector x = make_dvector(argument);
@@ -263,7 +263,7 @@ TEST_P(derivative_test, ValueIsTheSameWithRecordingOff) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, derivative_test, ::testing::ValuesIn(derivative_cases),
+INSTANTIATE_TEST_SUITE_P(Operations, DerivativeTest, ::testing::ValuesIn(derivative_cases),
                          [](const ::testing::TestParamInfo<derivative_case>& info) {
                            return std::string(info.param.name);
                          });
@@ -287,9 +287,9 @@ Scalar composite(const Vector& x) {
   return total + shared * scale;
 }
 
-class composite_test : public ad_test::workspace_test {};
+class CompositeTest : public ad_test::WorkspaceTest {};
 
-TEST_F(composite_test, GradientOfFiftyVariablesMatchesCentralDifferences) {
+TEST_F(CompositeTest, GradientOfFiftyVariablesMatchesCentralDifferences) {
   constexpr int n = 50;
   for (double amplitude : {0.0, 0.4, 2.0}) {
     dvector x(1, n);
@@ -305,5 +305,45 @@ TEST_F(composite_test, GradientOfFiftyVariablesMatchesCentralDifferences) {
     }
   }
 }
+
+struct comparison_case {
+  const char* name;
+  double left;
+  double right;
+  // <, <=, >, >=, ==, !=
+  bool expected[6];
+};
+
+void PrintTo(const comparison_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const comparison_case comparison_cases[] = {
+    {"below", 1.0, 2.0, {true, true, false, false, false, true}},
+    {"equal", 2.0, 2.0, {false, true, false, true, true, false}},
+    {"above", 3.0, 2.0, {false, false, true, true, false, true}},
+    {"negative_zero_equals_zero", -0.0, 0.0, {false, true, false, true, true, false}},
+    {"not_a_number", std::nan(""), 0.0, {false, false, false, false, false, true}},
+};
+
+class ComparisonTest : public ad_test::WorkspaceTest,
+                       public ::testing::WithParamInterface<comparison_case> {};
+
+// Comparisons look at values only, whether the left side is on the recording or not.
+TEST_P(ComparisonTest, ComparesTheValueWithTheConstant) {
+  const comparison_case& c = GetParam();
+  gradient_structure::set_YES_DERIVATIVES();
+  const dvar_vector x = make_independent(make_dvector({c.left}));
+  for (const dvariable& left : {dvariable(c.left), x(1)}) {
+    const bool actual[6] = {left<c.right, left <= c.right, left> c.right, left >= c.right,
+                            left == c.right, left != c.right};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(actual[k], c.expected[k]) << "operator " << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ComparisonTest, ::testing::ValuesIn(comparison_cases),
+                         [](const ::testing::TestParamInfo<comparison_case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -25,16 +25,16 @@ using ad_test::scoped_environment_variable;
 using ad_test::temporary_directory;
 using strings = std::vector<std::string>;
 
-class second_workspace_test : public ad_test::workspace_test {};
+class SecondWorkspaceTest : public ad_test::WorkspaceTest {};
 
-TEST_F(second_workspace_test, EndsTheRunWithThreeLines) {
+TEST_F(SecondWorkspaceTest, EndsTheRunWithThreeLines) {
   EXPECT_EXIT(gradient_structure second, ::testing::ExitedWithCode(1),
               "^More than one gradient_structure object has been declared\\.\n"
               "  Only one gradient_structure object can exist\\. Check the scope\n"
               "  of the objects declared\\.\n$");
 }
 
-class temporary_files_test : public ::testing::Test {
+class TemporaryFilesTest : public ::testing::Test {
  protected:
   static bool empty_file(const std::string& path) {
     std::error_code error;
@@ -45,7 +45,7 @@ class temporary_files_test : public ::testing::Test {
   temporary_directory other_directory_;
 };
 
-TEST_F(temporary_files_test, AreCreatedEmptyInTheNamedDirectoriesAndRemovedWithTheWorkspace) {
+TEST_F(TemporaryFilesTest, AreCreatedEmptyInTheNamedDirectoriesAndRemovedWithTheWorkspace) {
   std::ofstream(other_directory_.file("cmpdiff.tmp")) << "left from an earlier run";
   scoped_environment_variable adtmp("ADTMP", gradient_directory_.path());
   scoped_environment_variable adtmp1("ADTMP1", other_directory_.path() + "/");
@@ -66,7 +66,7 @@ TEST_F(temporary_files_test, AreCreatedEmptyInTheNamedDirectoriesAndRemovedWithT
   EXPECT_EQ(other_directory_.entries(), strings{});
 }
 
-TEST_F(temporary_files_test, WithoutTheVariablesAreInTheWorkingDirectoryAndRemovedAtExit) {
+TEST_F(TemporaryFilesTest, WithoutTheVariablesAreInTheWorkingDirectoryAndRemovedAtExit) {
   const std::string working_directory = gradient_directory_.path();
   EXPECT_EXIT(
       {
@@ -84,7 +84,7 @@ TEST_F(temporary_files_test, WithoutTheVariablesAreInTheWorkingDirectoryAndRemov
   EXPECT_EQ(gradient_directory_.entries(), strings{});
 }
 
-TEST(temporary_file_error_test, AFileThatCannotBeOpenedEndsTheRunAndLeavesNoOtherFile) {
+TEST(TemporaryFileErrorTest, AFileThatCannotBeOpenedEndsTheRunAndLeavesNoOtherFile) {
   // The death test runs in a fresh process, so that the clean-up at exit is not inherited
   // from earlier tests. That process runs this test again from the start and takes the
   // directory from the environment.
@@ -107,20 +107,20 @@ TEST(temporary_file_error_test, AFileThatCannotBeOpenedEndsTheRunAndLeavesNoOthe
 // Room for exactly 100 active elements.
 constexpr int array_memory_elements = 100;
 
-class array_memory_test : public ad_test::workspace_test {
+class ArrayMemoryTest : public ad_test::WorkspaceTest {
  protected:
-  array_memory_test() : workspace_test(array_memory_elements * sizeof(dvariable)) {}
+  ArrayMemoryTest() : WorkspaceTest(array_memory_elements * sizeof(dvariable)) {}
   static std::size_t in_use() { return array_memory::instance().bytes_in_use(); }
 };
 
-TEST_F(array_memory_test, VectorsFillingTheSizeExactlyFit) {
+TEST_F(ArrayMemoryTest, VectorsFillingTheSizeExactlyFit) {
   const std::size_t before = in_use();
   dvar_vector a(1, 60);
   dvar_vector b(-9, 30);
   EXPECT_EQ(in_use() - before, array_memory_elements * sizeof(dvariable));
 }
 
-TEST_F(array_memory_test, OneElementMoreEndsTheRun) {
+TEST_F(ArrayMemoryTest, OneElementMoreEndsTheRun) {
   dvar_vector a(1, 60);
   EXPECT_EXIT(dvar_vector b(1, 41), ::testing::ExitedWithCode(1),
               "^ No memory for dvar_vectors\n"
@@ -128,7 +128,7 @@ TEST_F(array_memory_test, OneElementMoreEndsTheRun) {
               "In gradient_structure declaration\n$");
 }
 
-TEST_F(array_memory_test, MemoryOfDestroyedVectorsIsUsedAgain) {
+TEST_F(ArrayMemoryTest, MemoryOfDestroyedVectorsIsUsedAgain) {
   const std::size_t before = in_use();
   const dvariable* first_storage = nullptr;
   {
@@ -140,7 +140,7 @@ TEST_F(array_memory_test, MemoryOfDestroyedVectorsIsUsedAgain) {
   EXPECT_EQ(b.begin(), first_storage);
 }
 
-TEST_F(array_memory_test, TemporariesOfRepeatedOperationsStayWithinTheSize) {
+TEST_F(ArrayMemoryTest, TemporariesOfRepeatedOperationsStayWithinTheSize) {
   const std::size_t before = in_use();
   {
     dvar_vector a(1, 45);
@@ -155,15 +155,15 @@ TEST_F(array_memory_test, TemporariesOfRepeatedOperationsStayWithinTheSize) {
 
 // A workspace that starts with room for only a few tape variables and partials, so that
 // the first evaluation must enlarge the recording.
-class tape_reuse_test : public ad_test::workspace_test {
+class TapeReuseTest : public ad_test::WorkspaceTest {
  protected:
-  tape_reuse_test() {
+  TapeReuseTest() {
     workspace_.reset();
     gradient_structure::set_GRADSTACK_BUFFER_SIZE(4);
     gradient_structure::set_CMPDIF_BUFFER_SIZE(64);
     workspace_ = std::make_unique<gradient_structure>();
   }
-  ~tape_reuse_test() override {
+  ~TapeReuseTest() override {
     gradient_structure::set_GRADSTACK_BUFFER_SIZE(40000);
     gradient_structure::set_CMPDIF_BUFFER_SIZE(1400000);
   }
@@ -179,7 +179,7 @@ class tape_reuse_test : public ad_test::workspace_test {
   }
 };
 
-TEST_F(tape_reuse_test, LaterEvaluationsAllocateNothingAndHoldNoMoreArrayMemory) {
+TEST_F(TapeReuseTest, LaterEvaluationsAllocateNothingAndHoldNoMoreArrayMemory) {
   dvector x(1, 20);
   for (int i = 1; i <= 20; ++i) x(i) = 0.1 * i - 1.0;
   dvector g(1, 20);
