@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "ad/adstring.h"
 #include "ad/dvector.h"
 #include "ad/gradient_structure.h"
 #include "framework/run/estimation_settings.h"
@@ -43,6 +45,14 @@ class function_minimizer {
   // min(k, upper index). Unallocated means the settings apply.
   dvector convergence_criteria;
   dvector maximum_function_evaluations;
+
+  // The objects of the standard-deviation report, as the report stage lists them: the
+  // active parameter objects, then the reported quantities, one entry per object.
+  struct report_object {
+    adstring label;
+    int size;
+  };
+  std::vector<report_object> report_objects;
 
  private:
   // The steps of one phase.

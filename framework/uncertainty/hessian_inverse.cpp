@@ -1,0 +1,98 @@
+#include <cstdint>
+#include <iostream>
+
+#include "ad/linear_algebra.h"
+#include "framework/run/ad_comm.h"
+#include "framework/run/binary_stream.h"
+#include "framework/run/hooks.h"
+#include "framework/run/options.h"
+#include "framework/run/parameter_registry.h"
+#include "framework/run/text_output_file.h"
+#include "framework/uncertainty/covariance_file.h"
+#include "framework/uncertainty/eigen_report.h"
+#include "framework/uncertainty/uncertainty_stages.h"
+#include "framework/uncertainty/work_files.h"
+
+namespace {
+
+// The n×n Hessian as the Hessian stage left it. A count that differs from n is only
+// reported; a row that cannot be read in full ends the run.
+dmatrix read_hessian_file(int n) {
+  const std::string name = work_file_name(".hes");
+  uistream file(name);
+  if (!file.is_open()) fail_to_open(name);
+  int32_t count = 0;
+  if (!(file >> count) || count != n) {
+    std::cerr << "Number of active variables in file " << name << " is wrong\n";
+  }
+  dmatrix hessian(1, n, 1, n);
+  for (int i = 1; i <= n; ++i) {
+    if (!(file >> hessian(i))) {
+      std::cerr << "Error reading line " << i << " of the hessian"
+                << " in routine hess_inv()" << '\n';
+      fatal_exit(1);
+    }
+  }
+  return hessian;
+}
+
+void symmetrize(dmatrix& hessian) {
+  for (int i = hessian.rowmin(); i <= hessian.rowmax(); ++i) {
+    for (int j = hessian.colmin(); j < i; ++j) {
+      const double average = 0.5 * (hessian(i, j) + hessian(j, i));
+      hessian(i, j) = average;
+      hessian(j, i) = average;
+    }
+  }
+}
+
+void report_zero_rows(const dmatrix& hessian) {
+  for (int i = hessian.rowmin(); i <= hessian.rowmax(); ++i) {
+    bool all_zero = true;
+    for (double value : hessian(i)) all_zero = all_zero && value == 0.0;
+    if (all_zero) {
+      std::cerr << " Hessian is 0 in row " << i << '\n'
+                << " This means that the derivative if probably identically 0  for this "
+                   "parameter\n";
+    }
+  }
+}
+
+bool positive_diagonal(const dmatrix& covariance) {
+  for (int i = covariance.rowmin(); i <= covariance.rowmax(); ++i) {
+    if (!(covariance(i, i) > 0.0)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void hess_inv() {
+  const int n = parameter_registry::count_active_variables();
+  dmatrix hessian = read_hessian_file(n);
+  symmetrize(hessian);
+  report_zero_rows(hessian);
+
+  const bool details = find_option(ad_comm::argc, ad_comm::argv, "-eigvec") >= 0;
+  const std::string eva_name = report_file_name(".eva");
+  text_output_file eva(eva_name);
+  if (!eva.is_open()) report_create_failure(eva_name);
+  write_eigenvalues(eva, hessian, details);
+
+  dmatrix covariance;
+  if (!try_inv(hessian, covariance)) {
+    std::cerr << "Error in matrix inverse -- matrix singular in inv(dmatrix)\n";
+  }
+  if (details && !write_correlation_factor(eva, covariance)) {
+    if (eva.is_open()) close_written_file(eva, eva_name);
+    std::cerr << "Error matrix not positive definite in choleski_decomp\n";
+    fatal_exit(1);
+  }
+  if (eva.is_open()) close_written_file(eva, eva_name);
+
+  if (!positive_diagonal(covariance)) {
+    std::cerr << "Error -- Hessian matrix does not appear to be positive definite\n";
+    fatal_exit(1);
+  }
+  write_covariance_file(covariance);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ad/dmatrix.h"
+#include "ad/dvector.h"
+
+// The joint covariance of the parameters on their own scale and the reported quantities, by
+// the delta method, as a lower triangle: rows[l - 1] holds C(l, 1..l). Elements 1..n are the
+// parameters, n + k the k-th reported quantity.
+//
+// covariance: S, the covariance of the n independent variables. slopes: s, the derivative of
+// each parameter with respect to its independent variable. jacobian: J, the derivatives of
+// the reported quantities (rows) with respect to the independent variables.
+//
+// A reported quantity whose variance is not positive is reported on the error stream,
+// followed by the eigenvalues of S.
+std::vector<dvector> joint_covariance(const dmatrix& covariance, const dvector& slopes,
+                                      const dmatrix& jacobian);
+
+// The triangle as its temporary text file gives it back: written with 6 significant digits,
+// read again and the file deleted. A file that cannot be written or read back ends the run
+// with a message naming it and exit code 1.
+std::vector<dvector> round_trip_through_file(const std::vector<dvector>& rows, int n,
+                                             const std::string& name);

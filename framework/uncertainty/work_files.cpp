@@ -1,0 +1,36 @@
+#include "framework/uncertainty/work_files.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "framework/run/ad_comm.h"
+#include "framework/run/hooks.h"
+
+std::string work_file_name(const char* extension) {
+  if (ad_comm::working_directory_given) return ad_comm::program_name.str() + extension;
+  return std::string("kelvane") + extension;
+}
+
+std::string report_file_name(const char* extension) {
+  return ad_comm::program_name.str() + extension;
+}
+
+void report_create_failure(const std::string& name) {
+  std::cerr << "Error trying to create file " << name << '\n';
+  std::remove(name.c_str());
+}
+
+void report_write_failure(const std::string& name) {
+  std::cerr << "Error trying to write file " << name << '\n';
+  std::remove(name.c_str());
+}
+
+void fail_to_open(const std::string& name) {
+  std::cerr << "Error trying to open file " << name << '\n';
+  fatal_exit(1);
+}
+
+void fail_to_read(const std::string& name) {
+  std::cerr << "Error reading file " << name << '\n';
+  fatal_exit(1);
+}
