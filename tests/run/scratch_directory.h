@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "framework/run/ad_comm.h"
+
+// Runs each test in a fresh empty directory with ad_comm in its unconstructed state.
+class scratch_directory_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char original[PATH_MAX];
+    ASSERT_NE(getcwd(original, sizeof original), nullptr);
+    original_directory_ = original;
+    char pattern[] = "/tmp/shoal_run_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    ASSERT_EQ(chdir(directory_.c_str()), 0);
+    ad_comm::reset_state();
+  }
+
+  void TearDown() override {
+    ad_comm::reset_state();
+    ASSERT_EQ(chdir(original_directory_.c_str()), 0);
+    std::filesystem::remove_all(directory_);
+  }
+
+  static void write_file(const std::string& name, const std::string& contents) {
+    std::ofstream file(name, std::ios::binary);
+    file << contents;
+  }
+
+  static std::string read_file(const std::string& name) {
+    std::ifstream file(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  std::string original_directory_;
+  std::string directory_;
+};
