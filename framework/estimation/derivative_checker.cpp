@@ -1,0 +1,135 @@
+#include "framework/estimation/derivative_checker.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "framework/estimation/console_keys.h"
+#include "framework/run/hooks.h"
+
+namespace {
+
+// The checker resumes on every call, so its state outlives each call.
+struct checker_state {
+  dvector analytical_gradient;
+  int index_choice = 1;  // > 0: one index, so prompt again after it; <= 0: all, then leave
+  int first_index = 1;
+  int last_index = 0;
+  int index = 1;
+  double step = 0.0;
+  double start_value = 0.0;     // f when the current index was set up
+  double start_variable = 0.0;  // x_i before its check
+  double value_plus = 0.0;
+  double value_minus = 0.0;
+};
+
+checker_state state;
+
+constexpr int kAnswerLength = 256;
+
+// The first non-blank line of input; an empty answer at end of input.
+void read_answer(char* answer) {
+  answer[0] = '\0';
+  while (read_console_line(answer, kAnswerLength)) {
+    for (const char* c = answer; *c != '\0'; ++c) {
+      if (!std::isspace(static_cast<unsigned char>(*c))) return;
+    }
+  }
+}
+
+// An answer that is not a number counts as 0, like end of input: never a reason to loop.
+long read_index() {
+  char answer[kAnswerLength];
+  read_answer(answer);
+  return std::strtol(answer, nullptr, 10);
+}
+
+double read_step() {
+  char answer[kAnswerLength];
+  read_answer(answer);
+  return std::strtod(answer, nullptr);
+}
+
+// Asks until the index is 1..n, or <= 0 for all of them.
+void prompt_for_index(int n) {
+  long choice;
+  do {
+    std::printf("\n Enter index (1 ... %d) of derivative to check.", n);
+    std::printf("  To check all derivatives, enter 0: ");
+    choice = read_index();
+  } while (choice > n);
+  state.index_choice = choice > 0 ? static_cast<int>(choice) : 0;
+}
+
+void set_up_index(double& f, dvector& x, int& return_code) {
+  state.start_variable = x[state.index];
+  x[state.index] = state.start_variable + state.step;
+  state.start_value = f;
+  return_code = 4;
+}
+
+void prompt(double& f, dvector& x, int n, int& return_code) {
+  prompt_for_index(n);
+  if (state.index_choice <= 0) {
+    std::printf("\n   Checking all derivatives. Press X to terminate checking.\n");
+    state.first_index = 1;
+    state.last_index = n;
+  } else {
+    state.first_index = state.index_choice;
+    state.last_index = state.index_choice;
+  }
+  std::printf("   Enter step size (to quit derivative checker, enter 0): ");
+  state.step = read_step();
+  std::printf("\n       X           Function     Analytical     Finite Diff;  Index\n");
+  if (!(state.step > 0.0)) fatal_exit(0);
+  state.index = state.first_index;
+  set_up_index(f, x, return_code);
+}
+
+void prompt_or_finish(double& f, dvector& x, int n, int& return_code) {
+  if (state.index_choice > 0) {
+    prompt(f, x, n, return_code);
+  } else {
+    fatal_exit(0);
+  }
+}
+
+void after_plus_evaluation(double f, dvector& x, int& return_code) {
+  state.value_plus = f;
+  x[state.index] = state.start_variable - state.step;
+  return_code = 5;
+}
+
+void after_minus_evaluation(double& f, dvector& x, int n, int& return_code) {
+  state.value_minus = f;
+  f = state.start_value;
+  x[state.index] = state.start_variable;
+  const double finite_difference = (state.value_plus - state.value_minus) / (2.0 * state.step);
+  print_formatted("  %12.5e  %12.5e  %12.5e  %12.5e ; %5d \n", x[state.index], f,
+                  state.analytical_gradient[state.index], finite_difference, state.index);
+  if (key_waiting() && std::toupper(read_key()) == 'X') {
+    std::printf("   Exiting derivative checker by user interrupt.\n");
+    fatal_exit(0);
+  }
+  ++state.index;
+  if (state.index <= state.last_index) {
+    set_up_index(f, x, return_code);
+  } else {
+    prompt_or_finish(f, x, n, return_code);
+  }
+}
+
+}  // namespace
+
+void derivative_checker(double& f, dvector& x, dvector& g, int n, int& return_code) {
+  if (state.analytical_gradient.indexmax() < n) state.analytical_gradient.allocate(1, g.indexmax());
+  if (return_code == 4) {
+    after_plus_evaluation(f, x, return_code);
+  } else if (return_code == 5) {
+    after_minus_evaluation(f, x, n, return_code);
+  } else {
+    for (int i = 1; i <= n; ++i) state.analytical_gradient[i] = g[i];
+    prompt_or_finish(f, x, n, return_code);
+  }
+}

@@ -1,0 +1,278 @@
+#include <cctype>
+#include <cmath>
+
+#include "framework/estimation/console_keys.h"
+#include "framework/estimation/derivative_checker.h"
+#include "framework/estimation/fmm.h"
+#include "framework/estimation/interrupt_handler.h"
+#include "framework/estimation/value_table.h"
+#include "framework/run/hooks.h"
+
+namespace {
+
+// A model returns this value for a point it cannot evaluate; a cubic fit through it would
+// be meaningless, so the line search backs off a thousandfold instead.
+constexpr double kRejectedPointValue = 1e95;
+
+// Extrapolation never multiplies the step by more than this.
+constexpr double kMaxExtrapolation = 10.0;
+
+void copy_elements(dvector& to, const dvector& from, int n) {
+  for (int i = 1; i <= n; ++i) to[i] = from[i];
+}
+
+}  // namespace
+
+void fmm::fmin(double& f, dvector& x, dvector& g) {
+  if (return_code <= 0) install_interrupt_handler();
+  if (return_code >= 3) {
+    derivative_checker(f, x, g, n_, return_code);
+  } else if (return_code == 1) {
+    resume_after_start(f, x, g);
+  } else if (return_code == 2) {
+    resume_after_trial(f, x, g);
+  } else {
+    start(x, g);
+  }
+}
+
+void fmm::start(const dvector& x, const dvector& g) {
+  line_search_stalled = 0;
+  check_sizes(x, g);
+  copy_elements(point_, x, n_);
+  iteration_count_ = 0;
+  recent_values_.fill(0.0);
+  no_progress = 0;
+  first_periodic_report_ = true;
+  exit_code = 0;
+  reset_factor_to_identity();
+  copy_elements(saved_point_, x, n_);
+  return_code = 1;
+}
+
+void fmm::resume_after_start(double& f, dvector& x, dvector& g) {
+  copy_elements(x, saved_point_, n_);
+  best_value = f;
+  if (first_reduction > 0.0) {
+    expected_reduction_ = first_reduction;
+  } else if (first_reduction < 0.0) {
+    expected_reduction_ = std::fabs(first_reduction * f);
+  } else {
+    expected_reduction_ = f;
+  }
+  if (expected_reduction_ <= 0.0) expected_reduction_ = 1.0;
+  begin_iteration(f, x, g);
+}
+
+void fmm::begin_iteration(double& f, dvector& x, dvector& g) {
+  ic_ = 0;
+  for (int i = 1; i < 10; ++i) recent_values_[i] = recent_values_[i + 1];
+  recent_values_[10] = f;
+  if (iteration_count_ > 15 &&
+      std::fabs(recent_values_[1] - recent_values_[10]) < min_improvement) {
+    no_progress = 1;
+  }
+  bool converged = true;
+  largest_gradient = 0.0;
+  for (int i = 1; i <= n_; ++i) {
+    if (std::fabs(g[i]) > gradient_tolerance) converged = false;
+    if (std::fabs(g[i]) > std::fabs(largest_gradient)) largest_gradient = g[i];
+  }
+  if (converged || no_progress == 1) {
+    stop(f, x, g);
+    return;
+  }
+  print_periodic_report(f, x, g);
+  choose_direction(f, x, g);
+}
+
+void fmm::choose_direction(double& f, dvector& x, dvector& g) {
+  ++iteration_count_;
+  copy_elements(x, point_, n_);
+  solve_for_direction(g);
+  slope_at_base_ = 0.0;
+  for (int i = 1; i <= n_; ++i) slope_at_base_ += direction(i) * g[i];
+  exit_code = 2;
+  if (slope_at_base_ >= 0.0) {
+    stop(f, x, g);
+    return;
+  }
+  slope_at_start_ = slope_at_base_;
+  step_ = -2.0 * expected_reduction_ / slope_at_base_;
+  if (step_ > 1.0) step_ = 1.0;
+  expected_reduction_ = f;
+  accumulated_step_ = 0.0;
+  take_step(f, x, g);
+}
+
+void fmm::take_step(double& f, dvector& x, dvector& g) {
+  exit_code = 3;
+  if (evaluation_count >= max_evaluations) {
+    max_evaluations_hit = 1;
+    stop(f, x, g);
+    return;
+  }
+  max_evaluations_hit = 0;
+  exit_code = 1;
+  if (quit_request != 0) {
+    stop(f, x, g);
+    return;
+  }
+  for (int i = 1; i <= n_; ++i) point_[i] += step_ * direction(i);
+  copy_elements(saved_point_, x, n_);
+  copy_elements(saved_gradient_, g, n_);
+  copy_elements(x, point_, n_);
+  base_value_ = f;
+  return_code = 2;
+}
+
+void fmm::resume_after_trial(double& f, dvector& x, dvector& g) {
+  copy_elements(x, saved_point_, n_);
+  for (int i = 1; i <= n_; ++i) trial_gradient(i) = g[i];
+  copy_elements(g, saved_gradient_, n_);
+  trial_value_ = f;
+  f = base_value_;
+  return_code = -1;
+  if (trial_value_ < best_value) {
+    best_value = trial_value_;
+    copy_elements(x, point_, n_);
+  }
+  if (poll_console(f, x, g)) return;
+  if (quit_request != 0) {
+    if (quit_request == 1) quit_request = 'Q';
+    if (quit_request == 2) quit_request = 'N';
+    stop(f, x, g);
+    return;
+  }
+  if (++ic_ > imax) {
+    if (print_interval > 0) {
+      print_formatted("  ic > imax  in fminim is answer attained ?\n");
+      print_value_table(x, g, n_, scroll_reports, suppress_table);
+    }
+    line_search_stalled = 1;
+    no_progress = 1;
+    stop(f, x, g);
+    return;
+  }
+  ++evaluation_count;
+  slope_at_trial_ = 0.0;
+  for (int i = 1; i <= n_; ++i) slope_at_trial_ += trial_gradient(i) * direction(i);
+  if (trial_value_ >= f) {
+    interpolate(f, x, g);
+    return;
+  }
+  const double slope_ratio = std::fabs(slope_at_trial_ / slope_at_start_);
+  if (slope_ratio <= 0.9 || (slope_ratio <= 0.95 && ic_ > 4)) {
+    accept(f, x, g);
+  } else if (slope_at_trial_ > 0.0) {
+    interpolate(f, x, g);
+  } else {
+    extrapolate(f, x, g);
+  }
+}
+
+// Acts on a key, a console interrupt or the evaluation chosen for derivative checking;
+// true when the call must return at once because the derivative checker took over or the
+// user asked to stop.
+bool fmm::poll_console(double& f, dvector& x, dvector& g) {
+  const bool check_now = evaluation_count == check_at_evaluation;
+  if (!check_now && interrupt_flag == 0 && !key_waiting()) return false;
+  int command = 'C';
+  if (!check_now) {
+    const int key = read_key();
+    command = key == kNoKey ? key : std::toupper(key);
+  }
+  if (command == 'C') {
+    copy_elements(x, point_, n_);
+    return_code = 3;
+    derivative_checker(f, x, work_, n_, return_code);
+    return true;
+  }
+  if (command == 'Q' || command == 'N') {
+    quit_request = command;
+    stop(f, x, g);
+    return true;
+  }
+  quit_request = 0;
+  return false;
+}
+
+// The trial point becomes the new base and the step grows.
+void fmm::extrapolate(double& f, dvector& x, dvector& g) {
+  accumulated_step_ += step_;
+  double factor = kMaxExtrapolation;
+  if (slope_at_base_ < slope_at_trial_)
+    factor = slope_at_trial_ / (slope_at_base_ - slope_at_trial_);
+  if (factor > kMaxExtrapolation) factor = kMaxExtrapolation;
+  step_ *= factor;
+  if (step_ == 0.0) return;
+  f = trial_value_;
+  slope_at_base_ = slope_at_trial_;
+  take_step(f, x, g);
+}
+
+// Back to the base, then a shorter step from the minimum of the cubic through the base
+// and the trial point.
+void fmm::interpolate(double& f, dvector& x, dvector& g) {
+  for (int i = 1; i <= n_; ++i) point_[i] -= step_ * direction(i);
+  double z = 3.0 * (f - trial_value_) / step_ + slope_at_trial_ + slope_at_base_;
+  const double radicand = z * z - slope_at_base_ * slope_at_trial_;
+  const double zz = radicand > 0.0 ? std::sqrt(radicand) : 0.0;
+  z = 1.0 - (slope_at_trial_ + zz - z) / (2.0 * zz + slope_at_trial_ - slope_at_base_);
+  if (trial_value_ == kRejectedPointValue) {
+    step_ *= 0.001;
+  } else {
+    step_ *= z;
+  }
+  if (step_ == 0.0) return;
+  take_step(f, x, g);
+}
+
+// The trial point ends the iteration: the factors take the BFGS update for the whole step
+// from the iteration start, in two rank-one passes.
+void fmm::accept(double& f, dvector& x, dvector& g) {
+  step_ += accumulated_step_;
+  f = trial_value_;
+  expected_reduction_ -= f;
+  const double curvature_change = slope_at_trial_ - slope_at_start_;
+  double second_scale;
+  if (curvature_change + step_ * slope_at_start_ <= 0.0) {
+    for (int i = 1; i <= n_; ++i) direction(i) = trial_gradient(i) - g[i];
+    update_factor(1.0 / (step_ * curvature_change));
+    second_scale = 1.0 / slope_at_start_;
+  } else {
+    const double zz = step_ / (curvature_change - step_ * slope_at_start_);
+    const double z = curvature_change * zz - 1.0;
+    for (int i = 1; i <= n_; ++i) direction(i) = z * g[i] + trial_gradient(i);
+    update_factor(1.0 / (zz * curvature_change * curvature_change));
+    second_scale = -zz;
+  }
+  for (int i = 1; i <= n_; ++i) direction(i) = g[i];
+  update_factor(second_scale);
+  for (int i = 1; i <= n_; ++i) g[i] = trial_gradient(i);
+  begin_iteration(f, x, g);
+}
+
+void fmm::stop(double f, const dvector& x, const dvector& g) {
+  if (print_interval > 0 && no_progress == 1) {
+    print_formatted("Function minimizer not making progress ... is minimum attained?\n");
+    print_formatted("Minimprove criteria = %12.4le\n", min_improvement);
+  }
+  if (exit_code == 2 && print_interval > 0) {
+    print_formatted(
+        "*** grad transpose times delta x greater >= 0\n"
+        " --- convergence critera may be too strict\n");
+  }
+  if (max_evaluations_hit == 1 && print_interval > 0) {
+    print_formatted("Maximum number of function evaluations exceeded");
+  }
+  if (print_interval > 0 && quit_request == 'Q') print_formatted("User initiated interrupt");
+  if (print_interval != 0) {
+    print_formatted("\n - final statistics:\n");
+    print_statistics(f);
+    print_formatted("Exit code = %ld;  converg criter %12.4le\n", static_cast<long>(exit_code),
+                    gradient_tolerance);
+    print_value_table(x, g, n_, scroll_reports, suppress_table);
+  }
+  return_code = -1;
+}

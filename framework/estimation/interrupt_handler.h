@@ -1,0 +1,12 @@
+#pragma once
+
+#include <atomic>
+
+// 1 once the console interrupt has been pressed during a minimization; the minimizer then
+// waits for a key at every trial return. Cleared only when a minimizer (fmm) is built.
+extern std::atomic<int> interrupt_flag;
+
+// Arms the console interrupt (SIGINT) for one minimization. The first interrupt sets
+// interrupt_flag, asks the user for a key and disarms itself, so that another interrupt
+// before the next arming ends the process with exit code 1.
+void install_interrupt_handler();
