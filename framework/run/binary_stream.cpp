@@ -37,7 +37,8 @@ Unsigned to_bits(Value value) {
 
 }  // namespace
 
-uistream::uistream(const std::string& file_name) : file_(std::fopen(file_name.c_str(), "rb")) {
+uistream::uistream(const std::string& file_name)
+    : file_name_(file_name), file_(std::fopen(file_name.c_str(), "rb")) {
   fail_ = file_ == nullptr;
 }
 

@@ -21,6 +21,7 @@ class uistream {
   uistream& operator=(const uistream&) = delete;
 
   bool is_open() const { return file_ != nullptr; }
+  const std::string& file_name() const { return file_name_; }
   bool eof() const { return eof_; }
   bool fail() const { return fail_; }
   explicit operator bool() const { return !fail_; }
@@ -33,6 +34,7 @@ class uistream {
  private:
   bool read_bytes(unsigned char* bytes, size_t count);
 
+  std::string file_name_;
   std::FILE* file_;
   bool eof_ = false;
   bool fail_ = false;
