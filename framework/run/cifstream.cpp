@@ -64,7 +64,6 @@ void cifstream::prefilter() {
 
 std::string cifstream::read_token() {
   prefilter();
-  skip_white_space();
   const size_t start = position_;
   while (position_ - start < static_cast<size_t>(max_token_length) && position_ < text_.size() &&
          !is_white_space(text_[position_])) {
