@@ -1,5 +1,6 @@
 #include "framework/uncertainty/joint_covariance.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -46,9 +47,15 @@ std::vector<dvector> joint_covariance(const dmatrix& covariance, const dvector& 
   return rows;
 }
 
-namespace {
+double hessian_log_determinant(const dmatrix& covariance, const dvector& slopes) {
+  int sign = 0;
+  const double log_det_covariance = ln_det(covariance, sign);
+  double log_slopes = 0.0;
+  for (double slope : slopes) log_slopes += std::log(std::fabs(slope));
+  return -log_det_covariance - 2.0 * log_slopes;
+}
 
-void write_rows(std::ostream& out, const std::vector<dvector>& rows, int n) {
+void write_lower_triangle(std::ostream& out, const std::vector<dvector>& rows, int n) {
   for (const dvector& row : rows) {
     const int l = row.indexmax();
     if (l <= n) {
@@ -61,6 +68,8 @@ void write_rows(std::ostream& out, const std::vector<dvector>& rows, int n) {
     out << '\n';
   }
 }
+
+namespace {
 
 // Any number the writer may have printed, "inf" and "nan" included.
 bool read_value(cifstream& in, double& value) {
@@ -91,7 +100,7 @@ std::vector<dvector> round_trip_through_file(const std::vector<dvector>& rows, i
     report_create_failure(name);
     fatal_exit(1);
   }
-  write_rows(out, rows, n);
+  write_lower_triangle(out, rows, n);
   if (!close_written_file(out, name)) fatal_exit(1);
 
   std::vector<dvector> read_back = rows;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,15 @@
 // followed by the eigenvalues of S.
 std::vector<dvector> joint_covariance(const dmatrix& covariance, const dvector& slopes,
                                       const dmatrix& jacobian);
+
+// ln det of the Hessian with respect to the parameters on their own scale. A slope is negative
+// outside the principal branch of the periodic sine transform, hence its absolute value.
+double hessian_log_determinant(const dmatrix& covariance, const dvector& slopes);
+
+// The triangle as text, one row per line: a parameter's row as values each followed by a
+// blank; a reported quantity's row as its covariances with the parameters each preceded by a
+// blank, two blanks, then those with the reported quantities each followed by a blank.
+void write_lower_triangle(std::ostream& out, const std::vector<dvector>& rows, int n);
 
 // The triangle as its temporary text file gives it back: written with 6 significant digits,
 // read again and the file deleted. A file that cannot be written or read back ends the run

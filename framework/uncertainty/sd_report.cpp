@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "ad/linear_algebra.h"
 #include "framework/run/function_minimizer.h"
 #include "framework/run/hooks.h"
 #include "framework/run/initial_params.h"
@@ -55,16 +54,6 @@ dvector element_values(int n, int element_count) {
   int index = n + 1;
   for (int i = 0; i < sd_registry.size(); ++i) sd_registry.object(i).copy_value(values, index);
   return values;
-}
-
-// ln det of the Hessian with respect to the parameters on their own scale. A slope can be
-// negative (the sine transform is periodic), hence its absolute value.
-double hessian_log_determinant(const dmatrix& covariance, const dvector& slopes) {
-  int sign = 0;
-  const double log_det_covariance = ln_det(covariance, sign);
-  double log_slopes = 0.0;
-  for (double slope : slopes) log_slopes += std::log(std::fabs(slope));
-  return -log_det_covariance - 2.0 * log_slopes;
 }
 
 // A parameter needs a positive variance; a reported quantity may have none at all.
