@@ -10,8 +10,8 @@ namespace {
 
 bool read_binary_value(uistream& in, const adstring& parameter_name, double& value) {
   if (!(in >> value)) {
-    std::cerr << "Error reading binary initial parameter file: it ends before the value of "
-              << parameter_name << '\n';
+    std::cerr << "Error reading binary initial parameter file " << in.file_name()
+              << ": it ends before the value of " << parameter_name << '\n';
     fatal_exit(1);
   }
   return true;
