@@ -1,5 +1,9 @@
 #include "minimizer_driver.h"
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+
 #include "framework/run/hooks.h"
 
 namespace {
@@ -55,6 +59,28 @@ int count_of(const std::string& output, const std::string& text) {
     ++count;
   }
   return count;
+}
+
+void run_console_minimization(const console_run& run) {
+  fmm minimizer(3);
+  minimizer.check_at_evaluation = run.check_at_evaluation;
+  minimizer.print_interval = run.print_interval;
+  dvector x = vector_of({0.0, 0.0, 0.0}), g(1, 3);
+  double f = 0.0;
+  int evaluations = 0;
+  auto evaluate = [&](const dvector& point, dvector& gradient) {
+    ++evaluations;
+    if (run.announce_evaluations) std::printf("evaluation %d\n", evaluations);
+    const auto& interrupted = run.interrupted_evaluations;
+    if (std::find(interrupted.begin(), interrupted.end(), evaluations) != interrupted.end()) {
+      std::raise(SIGINT);
+    }
+    return scaled_quadratic(point, gradient);
+  };
+  run_minimizer(minimizer, f, x, g, evaluate);
+  std::printf("stopped: quit_request %d exit_code %d evaluations %d\n", minimizer.quit_request,
+              minimizer.exit_code, evaluations);
+  std::fflush(stdout);
 }
 
 print_capture::print_capture() : saved_hook_(print_hook) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ad/dvector.h"
 #include "framework/estimation/fmm.h"
@@ -21,6 +22,21 @@ dvector vector_of(std::initializer_list<double> values);
 // The caller's loop of the reverse-communication protocol: evaluates whenever fmin asks,
 // until it stops. Returns the number of evaluations made.
 int run_minimizer(fmm& minimizer, double& f, dvector& x, dvector& g, const objective& evaluate);
+
+// A minimization of scaled_quadratic in three variables from 0, as a child process runs it
+// for the console tests.
+struct console_run {
+  int check_at_evaluation = -1;
+  int print_interval = 0;
+  // Evaluations (counted from 1, the start evaluation included) during which the console
+  // interrupt arrives.
+  std::vector<int> interrupted_evaluations;
+  // Prints "evaluation k" as each evaluation starts.
+  bool announce_evaluations = false;
+};
+
+// Runs the minimization and prints "stopped: quit_request Q exit_code E evaluations K".
+void run_console_minimization(const console_run& run);
 
 // How many times text occurs in output.
 int count_of(const std::string& output, const std::string& text);
