@@ -1,47 +1,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 
 #include "ad/derivatives.h"
 #include "ad/dvar_vector.h"
 #include "ad/dvariable.h"
 #include "ad/dvector.h"
 #include "ad/gradient_structure.h"
-
-namespace {
-
-// Heap allocations through operator new, counted so that a warm evaluation can be shown
-// to allocate nothing.
-std::size_t allocations = 0;
-
-void* counted_allocation(std::size_t bytes) {
-  ++allocations;
-  if (void* block = std::malloc(bytes == 0 ? 1 : bytes)) return block;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t bytes) {
-  return counted_allocation(bytes);
-}
-void* operator new[](std::size_t bytes) {
-  return counted_allocation(bytes);
-}
-void operator delete(void* block) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block) noexcept {
-  std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  std::free(block);
-}
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -73,9 +39,9 @@ void BM_record_and_reverse_sweep(benchmark::State& state) {
   // The first evaluations size the recording and the array memory.
   evaluate();
   evaluate();
-  const std::size_t allocations_before = allocations;
+  const std::size_t allocations_before = heap_allocations();
   for (auto _ : state) evaluate();
-  const std::size_t warm_allocations = allocations - allocations_before;
+  const std::size_t warm_allocations = heap_allocations() - allocations_before;
 
   state.counters["operations_per_second"] =
       benchmark::Counter(static_cast<double>(operations) * static_cast<double>(state.iterations()),

@@ -1,0 +1,67 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "framework/run/parameter_registry.h"
+#include "framework/run/phases.h"
+#include "support/allocation_counter.h"
+#include "support/model_fixture.h"
+
+namespace {
+
+// One evaluation of the objective on the example data at the start values, all 30
+// parameters active, with or without its gradient.
+template <bool with_gradient>
+void BM_objective(benchmark::State& state) {
+  example_model_run run;
+  model_parameters& model = run.new_model();
+  current_phase = max_phase;
+  const int n = parameter_registry::count_active_variables();
+  dvector x(1, n);
+  dvector g(1, n);
+  parameter_registry::copy_to_independent(x);
+  const auto evaluate = [&] {
+    return with_gradient ? model.evaluate_function(x, g) : model.evaluate_function(x);
+  };
+  evaluate();
+  evaluate();
+  const std::size_t allocations_before = heap_allocations();
+  for (auto _ : state) benchmark::DoNotOptimize(evaluate());
+  state.counters["allocations_per_evaluation"] =
+      benchmark::Counter(static_cast<double>(heap_allocations() - allocations_before),
+                         benchmark::Counter::kAvgIterations);
+}
+
+void BM_objective_value(benchmark::State& state) {
+  BM_objective<false>(state);
+}
+void BM_objective_value_and_gradient(benchmark::State& state) {
+  BM_objective<true>(state);
+}
+
+// A whole estimation in three phases from the start values, files included.
+void BM_estimation(benchmark::State& state) {
+  example_model_run run;
+  long evaluations = 0;
+  std::vector<long> phase_starts;
+  for (auto _ : state) {
+    counting_model& model = run.new_model();
+    model.configure_run_limits();
+    model.estimate_in_phases();
+    evaluations += model.evaluations;
+    phase_starts = model.evaluations_at_phase_start;
+    phase_starts.push_back(model.evaluations);
+  }
+  state.counters["evaluations_per_second"] =
+      benchmark::Counter(static_cast<double>(evaluations), benchmark::Counter::kIsRate);
+  for (size_t phase = 1; phase < phase_starts.size(); ++phase) {
+    state.counters["evaluations_phase_" + std::to_string(phase)] =
+        static_cast<double>(phase_starts[phase] - phase_starts[phase - 1]);
+  }
+}
+
+BENCHMARK(BM_objective_value);
+BENCHMARK(BM_objective_value_and_gradient);
+BENCHMARK(BM_estimation)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
