@@ -12,10 +12,6 @@ dvector log_with_offset(const dvector& observed) {
   return result;
 }
 
-constexpr double r_lower = -4.6, r_upper = -0.11;
-constexpr double size_lower = 1, size_upper = 10;
-constexpr double interaction_lower = -16, interaction_upper = -2.3;
-
 }  // namespace
 
 model_parameters::model_parameters(long array_memory_size, int argc, char** argv)
@@ -38,110 +34,49 @@ model_parameters::model_parameters(long array_memory_size, int argc, char** argv
   log_k_ref_B_SNE = std::log(k_ref_B_SNE);
 }
 
+// The parameter objects and their derived scalars, in the order of parameter_table.
+std::array<param_init_number*, parameter_count> model_parameters::parameter_objects() {
+  return {&log_r_P_tot,  &log_k_P_tot,      &log_B0_P_tot,    &log_r_F_tot,     &log_k_F_tot,
+          &log_B0_F_tot, &log_r_B_GB,       &log_k_B_GB,      &log_B0_B_GB,     &log_r_B_GOM,
+          &log_k_B_GOM,  &log_B0_B_GOM,     &log_r_B_SNE,     &log_k_B_SNE,     &log_B0_B_SNE,
+          &log_r_S_GB,   &k_S_GB,           &log_B0_S_GB,     &log_r_S_GOM,     &k_S_GOM,
+          &log_B0_S_GOM, &log_r_S_SNE,      &k_S_SNE,         &log_B0_S_SNE,    &log_n_PB_GB,
+          &log_n_BP_SNE, &log_c_fb_GB,      &log_d_fb_GB,     &log_alpha_fb_GB, &log_alpha_fp_GB,
+          &log_c_fb_GOM, &log_alpha_fb_GOM, &log_alpha_fp_GOM};
+}
+
+std::array<named_dvariable*, parameter_count> model_parameters::derived_scalars() {
+  return {&r_P_tot,     &k_P_tot,     &B0_P_tot, &r_F_tot,      &k_F_tot,     &B0_F_tot, &r_B_GB,
+          &k_B_GB,      &B0_B_GB,     &r_B_GOM,  &k_B_GOM,      &B0_B_GOM,    &r_B_SNE,  &k_B_SNE,
+          &B0_B_SNE,    &r_S_GB,      nullptr,   &B0_S_GB,      &r_S_GOM,     nullptr,   &B0_S_GOM,
+          &r_S_SNE,     nullptr,      &B0_S_SNE, &n_PB_GB,      &n_BP_SNE,    &c_fb_GB,  &d_fb_GB,
+          &alpha_fb_GB, &alpha_fp_GB, &c_fb_GOM, &alpha_fb_GOM, &alpha_fp_GOM};
+}
+
 void model_parameters::set_start_values() {
-  log_r_P_tot.set_start_value(-1.33);
-  log_k_P_tot.set_start_value(8.44);
-  log_B0_P_tot.set_start_value(6.88);
-  log_r_F_tot.set_start_value(-1.98);
-  log_k_F_tot.set_start_value(8.29);
-  log_B0_F_tot.set_start_value(7.6);
-  log_r_B_GB.set_start_value(-1.34);
-  log_k_B_GB.set_start_value(6.05);
-  log_B0_B_GB.set_start_value(5.3);
-  log_r_B_GOM.set_start_value(-0.95);
-  log_k_B_GOM.set_start_value(4.39);
-  log_B0_B_GOM.set_start_value(3.95);
-  log_r_B_SNE.set_start_value(-0.62);
-  log_k_B_SNE.set_start_value(5.4);
-  log_B0_B_SNE.set_start_value(4.84);
-  log_r_S_GB.set_start_value(-0.49);
-  k_S_GB.set_start_value(300);
-  log_B0_S_GB.set_start_value(4.87);
-  log_r_S_GOM.set_start_value(-0.246);
-  k_S_GOM.set_start_value(80);
-  log_B0_S_GOM.set_start_value(3.42);
-  log_r_S_SNE.set_start_value(-0.22);
-  k_S_SNE.set_start_value(100);
-  log_B0_S_SNE.set_start_value(4.1);
-  log_n_PB_GB.set_start_value(-6.2);
-  log_n_BP_SNE.set_start_value(-7.9);
-  log_c_fb_GB.set_start_value(-4.7);
-  log_d_fb_GB.set_start_value(-4.8);
-  log_alpha_fb_GB.set_start_value(-4.4);
-  log_alpha_fp_GB.set_start_value(-2.4);
-  log_c_fb_GOM.set_start_value(-4.8);
-  log_alpha_fb_GOM.set_start_value(-3.9);
-  log_alpha_fp_GOM.set_start_value(-3.1);
+  const auto objects = parameter_objects();
+  for (int i = 0; i < parameter_count; ++i) {
+    objects[i]->set_start_value(parameter_table[i].start_value);
+  }
 }
 
 void model_parameters::declare_parameters() {
-  const auto derived = [](named_dvariable& scalar, const char* name) {
-    scalar.allocate(name);
-    scalar = 0.0;
-  };
-  log_r_P_tot.allocate(r_lower, r_upper, 1, "log_r_P_tot");
-  derived(r_P_tot, "r_P_tot");
-  log_k_P_tot.allocate(size_lower, size_upper, 1, "log_k_P_tot");
-  derived(k_P_tot, "k_P_tot");
-  log_B0_P_tot.allocate(size_lower, size_upper, 1, "log_B0_P_tot");
-  derived(B0_P_tot, "B0_P_tot");
-  log_r_F_tot.allocate(r_lower, r_upper, 1, "log_r_F_tot");
-  derived(r_F_tot, "r_F_tot");
-  log_k_F_tot.allocate(size_lower, size_upper, 1, "log_k_F_tot");
-  derived(k_F_tot, "k_F_tot");
-  log_B0_F_tot.allocate(size_lower, size_upper, 1, "log_B0_F_tot");
-  derived(B0_F_tot, "B0_F_tot");
-  log_r_B_GB.allocate(r_lower, r_upper, 1, "log_r_B_GB");
-  derived(r_B_GB, "r_B_GB");
-  log_k_B_GB.allocate(size_lower, size_upper, 1, "log_k_B_GB");
-  derived(k_B_GB, "k_B_GB");
-  log_B0_B_GB.allocate(size_lower, size_upper, 1, "log_B0_B_GB");
-  derived(B0_B_GB, "B0_B_GB");
-  log_r_B_GOM.allocate(r_lower, r_upper, 1, "log_r_B_GOM");
-  derived(r_B_GOM, "r_B_GOM");
-  log_k_B_GOM.allocate(size_lower, size_upper, 1, "log_k_B_GOM");
-  derived(k_B_GOM, "k_B_GOM");
-  log_B0_B_GOM.allocate(size_lower, size_upper, 1, "log_B0_B_GOM");
-  derived(B0_B_GOM, "B0_B_GOM");
-  log_r_B_SNE.allocate(r_lower, r_upper, 1, "log_r_B_SNE");
-  derived(r_B_SNE, "r_B_SNE");
-  log_k_B_SNE.allocate(size_lower, size_upper, 1, "log_k_B_SNE");
-  derived(k_B_SNE, "k_B_SNE");
-  log_B0_B_SNE.allocate(size_lower, size_upper, 1, "log_B0_B_SNE");
-  derived(B0_B_SNE, "B0_B_SNE");
-  log_r_S_GB.allocate(r_lower, r_upper, 1, "log_r_S_GB");
-  derived(r_S_GB, "r_S_GB");
-  k_S_GB.allocate(-1, "k_S_GB");
-  log_B0_S_GB.allocate(1, "log_B0_S_GB");
-  derived(B0_S_GB, "B0_S_GB");
-  log_r_S_GOM.allocate(r_lower, r_upper, 1, "log_r_S_GOM");
-  derived(r_S_GOM, "r_S_GOM");
-  k_S_GOM.allocate(-1, "k_S_GOM");
-  log_B0_S_GOM.allocate(1, "log_B0_S_GOM");
-  derived(B0_S_GOM, "B0_S_GOM");
-  log_r_S_SNE.allocate(r_lower, r_upper, 1, "log_r_S_SNE");
-  derived(r_S_SNE, "r_S_SNE");
-  k_S_SNE.allocate(-1, "k_S_SNE");
-  log_B0_S_SNE.allocate(1, "log_B0_S_SNE");
-  derived(B0_S_SNE, "B0_S_SNE");
-  log_n_PB_GB.allocate(interaction_lower, interaction_upper, 2, "log_n_PB_GB");
-  derived(n_PB_GB, "n_PB_GB");
-  log_n_BP_SNE.allocate(interaction_lower, interaction_upper, 2, "log_n_BP_SNE");
-  derived(n_BP_SNE, "n_BP_SNE");
-  log_c_fb_GB.allocate(interaction_lower, interaction_upper, 3, "log_c_fb_GB");
-  derived(c_fb_GB, "c_fb_GB");
-  log_d_fb_GB.allocate(interaction_lower, interaction_upper, 3, "log_d_fb_GB");
-  derived(d_fb_GB, "d_fb_GB");
-  log_alpha_fb_GB.allocate(interaction_lower, interaction_upper, 3, "log_alpha_fb_GB");
-  derived(alpha_fb_GB, "alpha_fb_GB");
-  log_alpha_fp_GB.allocate(interaction_lower, interaction_upper, 3, "log_alpha_fp_GB");
-  derived(alpha_fp_GB, "alpha_fp_GB");
-  log_c_fb_GOM.allocate(interaction_lower, interaction_upper, 3, "log_c_fb_GOM");
-  derived(c_fb_GOM, "c_fb_GOM");
-  log_alpha_fb_GOM.allocate(interaction_lower, interaction_upper, 3, "log_alpha_fb_GOM");
-  derived(alpha_fb_GOM, "alpha_fb_GOM");
-  log_alpha_fp_GOM.allocate(interaction_lower, interaction_upper, 3, "log_alpha_fp_GOM");
-  derived(alpha_fp_GOM, "alpha_fp_GOM");
+  const auto objects = parameter_objects();
+  const auto derived = derived_scalars();
+  for (int i = 0; i < parameter_count; ++i) {
+    const parameter_definition& definition = parameter_table[i];
+    if (definition.bounded) {
+      static_cast<param_init_bounded_number*>(objects[i])
+          ->allocate(definition.lower_bound, definition.upper_bound, definition.phase,
+                     definition.name);
+    } else {
+      objects[i]->allocate(definition.phase, definition.name);
+    }
+    if (derived[i] != nullptr) {
+      derived[i]->allocate(definition.derived_name);
+      *derived[i] = 0.0;
+    }
+  }
 }
 
 void model_parameters::declare_derived_quantities() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <iosfwd>
 
 #include "ad/named.h"
@@ -8,6 +9,7 @@
 #include "framework/run/param_init_number.h"
 #include "framework/run/stddev_params.h"
 #include "model/model_data.h"
+#include "model/parameter_table.h"
 #include "model/population_dynamics.h"
 
 // The multi-stock surplus-production model: P and F modelled as totals over the areas GB,
@@ -74,6 +76,8 @@ class model_parameters : public model_data, public function_minimizer {
   objective_function_value f;
 
  private:
+  std::array<param_init_number*, parameter_count> parameter_objects();
+  std::array<named_dvariable*, parameter_count> derived_scalars();
   void set_start_values();
   void declare_parameters();
   void declare_derived_quantities();

@@ -3,12 +3,12 @@
 #include <array>
 #include <string>
 
+#include "model/parameter_table.h"
 #include "model/population_dynamics.h"
 
 // The model's 33 parameters in declaration order, as a parameter file lists them: the
 // log-scale values of growth rates, capacities, first-year biomass and interaction
 // coefficients, and the three fixed capacities of stock S on the natural scale.
-inline constexpr int parameter_count = 33;
 using parameter_values = std::array<double, parameter_count>;
 
 parameter_values model_start_values();
