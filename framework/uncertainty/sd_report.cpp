@@ -62,7 +62,8 @@ dvector standard_deviations(const std::vector<dvector>& rows, int n) {
   dvector deviations(1, element_count);
   for (int l = 1; l <= element_count; ++l) {
     const double variance = rows[l - 1](l);
-    if (l <= n ? !(variance > 0.0) : variance < 0.0) {
+    const bool impossible = l <= n ? !(variance > 0.0) : variance < 0.0;
+    if (impossible) {
       std::cerr << "Estimated covariance matrix may not be positive definite\n";
       fatal_exit(1);
     }
