@@ -15,8 +15,9 @@
 
 namespace {
 
-// The n×n Hessian as the Hessian stage left it. A count that differs from n is only
-// reported; a row that cannot be read in full ends the run.
+// The n×n Hessian as the Hessian stage left it. A count that differs from n means the file
+// was written for another set of active parameters, whose rows would be read misaligned:
+// like a row that cannot be read in full, it ends the run.
 dmatrix read_hessian_file(int n) {
   const std::string name = work_file_name(".hes");
   uistream file(name);
@@ -24,6 +25,7 @@ dmatrix read_hessian_file(int n) {
   int32_t count = 0;
   if (!(file >> count) || count != n) {
     std::cerr << "Number of active variables in file " << name << " is wrong\n";
+    fatal_exit(1);
   }
   dmatrix hessian(1, n, 1, n);
   for (int i = 1; i <= n; ++i) {

@@ -118,15 +118,14 @@ struct wrong_count_case {
 class wrong_count_test : public hessian_inverse_test,
                          public ::testing::WithParamInterface<wrong_count_case> {};
 
-TEST_P(wrong_count_test, IsReportedNamingTheFileAndTheStageGoesOn) {
+// A Hessian written for another number of parameters would be read misaligned.
+TEST_P(wrong_count_test, EndsTheRunNamingTheFile) {
   std::filesystem::create_directory("run");
   ad_comm::program_name = GetParam().program_name;
   ad_comm::working_directory_given = GetParam().working_directory_given;
   write_binary_matrix(GetParam().hessian_file, 3, curvature);
-  CaptureStderr();
-  hess_inv();
-  EXPECT_EQ(GetCapturedStderr(), GetParam().message);
-  EXPECT_EQ(read_binary_matrix(GetParam().covariance_file, 2).count, 2);
+  EXPECT_EXIT(hess_inv(), ExitedWithCode(1), std::string("^") + GetParam().message + "$");
+  EXPECT_FALSE(exists(GetParam().covariance_file));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,8 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         failing_hessian_case{"ShortRow", hessian_bytes(2, {4.0, 2.0, 2.0}),
                              "^Error reading line 2 of the hessian in routine hess_inv\\(\\)\n$"},
         failing_hessian_case{"Empty", "",
-                             "^Number of active variables in file kelvane.hes is wrong\n"
-                             "Error reading line 1 of the hessian in routine hess_inv\\(\\)\n$"},
+                             "^Number of active variables in file kelvane.hes is wrong\n$"},
         failing_hessian_case{"NotPositiveDefinite", hessian_bytes(2, {1.0, 2.0, 2.0, 1.0}),
                              "^Error -- Hessian matrix does not appear to be positive definite\n$"},
         failing_hessian_case{
