@@ -12,8 +12,6 @@ class dfsdmat {
       : order_(order),
         elements_(order > 0 ? static_cast<size_t>(order) * (order + 1) / 2 : 0, 0.0) {}
 
-  int order() const { return order_; }
-
   double& operator()(int i, int j) { return elements_[offset(i, j)]; }
   double operator()(int i, int j) const { return elements_[offset(i, j)]; }
 

@@ -95,6 +95,20 @@ TEST(FminInterrupt, SecondInterruptEndsTheProcessWithExitCodeOne) {
   EXPECT_THAT(session.output(), Not(HasSubstr("stopped")));
 }
 
+TEST(FminInterrupt, InterruptWhileWaitingForAKeyRestoresTheTerminal) {
+  pty_session session([] {
+    console_run run;
+    run.interrupted_evaluations = {2};
+    run_console_minimization(run);
+    return 0;
+  });
+  ASSERT_TRUE(session.wait_for(kInterruptPrompt));
+  ASSERT_TRUE(session.wait_for_key_mode());
+  session.type("\x03");
+  EXPECT_EQ(session.wait_for_exit(), 1);
+  EXPECT_TRUE(session.in_line_mode());
+}
+
 // The first minimization is interrupted and ended with N; the second one must neither
 // inherit the interrupt nor lose its own handler.
 struct next_minimizer_case {

@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <utmp.h>
 
@@ -84,6 +85,22 @@ bool pty_session::wait_for(const std::string& text) {
     }
     if (!read_more(milliseconds_until(deadline))) return false;
   }
+}
+
+bool pty_session::wait_for_key_mode() {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (in_line_mode()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    read_more(1);
+  }
+  return true;
+}
+
+bool pty_session::in_line_mode() const {
+  termios mode;
+  if (tcgetattr(terminal_, &mode) != 0) return false;
+  const tcflag_t line_mode = ICANON | ECHO;
+  return (mode.c_lflag & line_mode) == line_mode;
 }
 
 int pty_session::wait_for_exit() {

@@ -23,6 +23,12 @@ class pty_session {
   // when the child's output ends first.
   bool wait_for(const std::string& text);
 
+  // Waits until the child has switched its terminal to single-key input; false on timeout.
+  bool wait_for_key_mode();
+
+  // True when the terminal is in its line mode: lines are edited and echoed.
+  bool in_line_mode() const;
+
   // The child's exit code; -1 when it was ended by a signal or had to be killed.
   int wait_for_exit();
 
