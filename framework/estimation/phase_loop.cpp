@@ -3,6 +3,7 @@
 
 #include "ad/derivatives.h"
 #include "framework/estimation/fmm.h"
+#include "framework/estimation/lbfgs_driver.h"
 #include "framework/estimation/phase_options.h"
 #include "framework/estimation/simplex.h"
 #include "framework/run/ad_comm.h"
@@ -140,5 +141,29 @@ void function_minimizer::finish_phase(const dvector& x) {
   set_parameters(x);
 }
 
-// The limited-memory minimizer is not wired in yet: the phase keeps its start point.
-void function_minimizer::minimize_limited_memory(dvector&, int, const phase_options&) {}
+// The phase's convergence criterion, or the "-crit" value, reaches the core, so that both
+// mean the same with either minimizer.
+void function_minimizer::minimize_limited_memory(dvector& x, int history_length,
+                                                 const phase_options&) {
+  double criterion = convergence_criteria.allocated()
+                         ? element_for_phase(convergence_criteria, current_phase)
+                         : settings.gradient_tolerance;
+  read_criterion_option(criterion);
+  gradient_structure::set_YES_DERIVATIVES();
+  if (maximum_function_evaluations.allocated() && !option_present("-maxfn")) {
+    settings.max_evaluations =
+        static_cast<int>(element_for_phase(maximum_function_evaluations, current_phase));
+  }
+  settings.gradient_tolerance = criterion;
+  limited_memory_settings core_settings;
+  core_settings.history_length = history_length;
+  core_settings.tolerance = criterion;
+  core_settings.max_evaluations = settings.max_evaluations;
+  core_settings.print_interval = settings.print_interval;
+  core_settings.show_tables = !option_present("-nox");
+  const limited_memory_outcome outcome = run_limited_memory_minimizer(
+      x, core_settings,
+      [this](const dvector& point, dvector& g) { return evaluate_function(point, g); });
+  gradient_structure::set_NO_DERIVATIVES();
+  largest_gradient_magnitude = outcome.largest_gradient_magnitude;
+}

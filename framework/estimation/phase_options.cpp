@@ -47,24 +47,6 @@ void read_max_evaluations(int& max_evaluations) {
   }
 }
 
-void read_criterion(phase_options& options) {
-  bool present = false;
-  const char* argument = option_argument("-crit", present);
-  if (!present) return;
-  if (argument == nullptr) {
-    std::cerr << "Usage -crit option needs number  -- ignored\n";
-    return;
-  }
-  std::istringstream text(argument);
-  double criterion = 0.0;
-  if (!(text >> criterion) || !(criterion > 0)) {
-    std::cerr << "Usage -crit option needs positive number  -- ignored\n";
-    return;
-  }
-  options.gradient_tolerance = criterion;
-  options.gradient_tolerance_given = true;
-}
-
 void read_start_phase(const phase_options& options) {
   bool present = false;
   const char* argument = option_argument("-phase", present);
@@ -82,12 +64,30 @@ void read_start_phase(const phase_options& options) {
 
 }  // namespace
 
+bool read_criterion_option(double& criterion) {
+  bool present = false;
+  const char* argument = option_argument("-crit", present);
+  if (!present) return false;
+  if (argument == nullptr) {
+    std::cerr << "Usage -crit option needs number  -- ignored\n";
+    return false;
+  }
+  std::istringstream text(argument);
+  double value = 0.0;
+  if (!(text >> value) || !(value > 0)) {
+    std::cerr << "Usage -crit option needs positive number  -- ignored\n";
+    return false;
+  }
+  criterion = value;
+  return true;
+}
+
 phase_options read_phase_options(int& max_evaluations) {
   phase_options options;
   options.last_phase = max_phase;
   read_max_phase(options);
   read_max_evaluations(max_evaluations);
-  read_criterion(options);
+  options.gradient_tolerance_given = read_criterion_option(options.gradient_tolerance);
   read_start_phase(options);
   return options;
 }

@@ -12,6 +12,10 @@ struct phase_options {
 // current_phase), printing their usage messages.
 phase_options read_phase_options(int& max_evaluations);
 
+// "-crit": true, with the value, when it gives a positive number; otherwise its usage
+// message when it is present.
+bool read_criterion_option(double& criterion);
+
 // "-lmn": the history length of the limited-memory minimizer, 10 unless a positive value
 // is given; read in every phase.
 int read_history_length();
