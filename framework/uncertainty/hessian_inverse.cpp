@@ -1,15 +1,14 @@
-#include <cstdint>
 #include <iostream>
 
 #include "ad/linear_algebra.h"
 #include "framework/run/ad_comm.h"
-#include "framework/run/binary_stream.h"
 #include "framework/run/hooks.h"
 #include "framework/run/options.h"
 #include "framework/run/parameter_registry.h"
 #include "framework/run/text_output_file.h"
 #include "framework/uncertainty/covariance_file.h"
 #include "framework/uncertainty/eigen_report.h"
+#include "framework/uncertainty/matrix_work_file.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "framework/uncertainty/work_files.h"
 
@@ -20,22 +19,22 @@ namespace {
 // like a row that cannot be read in full, it ends the run.
 dmatrix read_hessian_file(int n) {
   const std::string name = work_file_name(".hes");
-  uistream file(name);
-  if (!file.is_open()) fail_to_open(name);
-  int32_t count = 0;
-  if (!(file >> count) || count != n) {
-    std::cerr << "Number of active variables in file " << name << " is wrong\n";
-    fatal_exit(1);
-  }
-  dmatrix hessian(1, n, 1, n);
-  for (int i = 1; i <= n; ++i) {
-    if (!(file >> hessian(i))) {
-      std::cerr << "Error reading line " << i << " of the hessian"
+  dmatrix hessian;
+  int rows_read = 0;
+  switch (read_square_matrix_file(name, n, hessian, rows_read)) {
+    case matrix_file_status::ok:
+      return hessian;
+    case matrix_file_status::cannot_open:
+      fail_to_open(name);
+    case matrix_file_status::wrong_count:
+      std::cerr << "Number of active variables in file " << name << " is wrong\n";
+      break;
+    case matrix_file_status::short_file:
+      std::cerr << "Error reading line " << rows_read + 1 << " of the hessian"
                 << " in routine hess_inv()" << '\n';
-      fatal_exit(1);
-    }
+      break;
   }
-  return hessian;
+  fatal_exit(1);
 }
 
 void symmetrize(dmatrix& hessian) {

@@ -1,0 +1,48 @@
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "ad/gradient_structure.h"
+#include "framework/run/binary_stream.h"
+#include "framework/run/function_minimizer.h"
+#include "framework/run/hooks.h"
+#include "framework/run/parameter_registry.h"
+#include "framework/run/phases.h"
+#include "framework/uncertainty/saved_chain.h"
+#include "framework/uncertainty/uncertainty_stages.h"
+
+void evaluate_saved_chain(function_minimizer& model) {
+  gradient_structure::set_NO_DERIVATIVES();
+  current_phase = max_phase;
+  const int n = parameter_registry::count_active_variables();
+  const std::string name = saved_chain_name();
+  uistream file(name);
+  if (!file.is_open()) {
+    std::cerr << "Error opening file " << name << '\n';
+    return;
+  }
+  int32_t count = 0;
+  if (!(file >> count)) {
+    std::cerr << "Error reading file " << name << '\n';
+    return;
+  }
+  if (count != n) {
+    print_formatted("Incorrect value for nvar in file %s should be %d but read %d\n", name.c_str(),
+                    n, count);
+    return;
+  }
+  dvector state(1, n);
+  dvector independent(1, n);
+  // A record cut short by a chain that ended early is left out.
+  while (file >> state) {
+    parameter_registry::restore_model_values(state);
+    parameter_registry::copy_to_independent(independent);
+    model.evaluate_function(independent);
+  }
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(name, error);
+  if (error || (size - 4) % (8u * static_cast<std::uintmax_t>(n)) != 0) {
+    std::cerr << "Incomplete last record in file " << name << " ignored\n";
+  }
+}

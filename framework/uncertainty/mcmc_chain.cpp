@@ -1,0 +1,139 @@
+#include "framework/uncertainty/mcmc_chain.h"
+
+#include <cmath>
+
+#include "ad/linear_algebra.h"
+#include "framework/estimation/console_keys.h"
+#include "framework/run/function_minimizer.h"
+#include "framework/run/hooks.h"
+#include "framework/run/parameter_registry.h"
+#include "framework/run/stddev_params.h"
+#include "framework/uncertainty/mcmc_histograms.h"
+#include "framework/uncertainty/random_generator.h"
+#include "framework/uncertainty/saved_chain.h"
+
+namespace {
+
+constexpr int progress_interval = 200;
+// The histogram bins are fixed once the chain has more proposals and acceptances than these.
+constexpr long proposals_before_bins = 4800;
+constexpr long acceptances_before_bins = 5;
+
+double log_determinant(const dmatrix& m) {
+  int sign = 0;
+  return ln_det(m, sign);
+}
+
+}  // namespace
+
+void chain_state::rescale_steps(double multiplier) {
+  for (int i = factor.rowmin(); i <= factor.rowmax(); ++i) {
+    for (double& entry : factor(i)) entry *= multiplier;
+    for (double& entry : inverse_factor(i)) entry /= multiplier;
+  }
+  step_scale *= multiplier;
+}
+
+mcmc_chain::mcmc_chain(function_minimizer& model, chain_state& state, const mcmc_options& options,
+                       bool restarted)
+    : model_(model),
+      state_(state),
+      options_(options),
+      restarted_(restarted),
+      independent_(1, state.parameters.size()) {}
+
+void mcmc_chain::run(int iterations, mcmc_histograms& histograms, saved_chain_writer* saved) {
+  for (int i = 1; i <= iterations; ++i) {
+    if (stop_requested()) return;
+    if ((i - 1) % progress_interval == 0) report_progress(i);
+    propose_and_decide();
+    if (saved != nullptr && (i - 1) % options_.save_interval == 0) saved->save(state_.parameters);
+    if (options_.histograms) {
+      histograms.record(state_.reported, state_.log_density);
+      if (!histograms.is_set_up() && state_.proposals > proposals_before_bins &&
+          state_.accepted > acceptances_before_bins) {
+        histograms.set_up();
+      }
+    }
+    accumulate();
+  }
+}
+
+bool mcmc_chain::stop_requested() const {
+  if (!key_waiting()) return false;
+  const int key = read_key();
+  return key == 'q' || key == 'Q';
+}
+
+void mcmc_chain::report_progress(int iteration) {
+  const double recent_rate = accepted_recently_ * (1.0 / progress_interval);
+  print_formatted("%g %g\n", state_.log_density, state_.log_density);
+  print_formatted(" mcmc sim %d  acceptance rate %g %g\n", iteration,
+                  static_cast<double>(state_.accepted) / iteration, recent_rate);
+  accepted_recently_ = 0;
+  if (iteration > 50 && iteration < options_.adaptation_limit && options_.adapt && !restarted_) {
+    adapt_step_size(recent_rate);
+  }
+}
+
+// Too few acceptances: the steps overshoot; too many: the chain crawls.
+void mcmc_chain::adapt_step_size(double recent_rate) {
+  if (recent_rate < 0.15) {
+    state_.rescale_steps(0.2);
+    print_formatted("decreasing step size %g\n", log_determinant(state_.factor));
+  }
+  double factor = 1.0;
+  if (recent_rate > 0.6) {
+    factor = 2.0;
+  } else if (recent_rate > 0.5) {
+    factor = 1.5;
+  } else if (recent_rate > 0.4) {
+    factor = 1.2;
+  }
+  if (factor > 1.0) {
+    state_.rescale_steps(factor);
+    print_formatted("increasing step size %g\n", log_determinant(state_.factor));
+  }
+}
+
+bound_room mcmc_chain::room_at_current_values() const {
+  const int n = state_.parameters.size();
+  bound_room room{dvector(1, n), dvector(1, n)};
+  parameter_registry::distance_to_bounds(room.lower, room.upper);
+  return room;
+}
+
+void mcmc_chain::propose_and_decide() {
+  parameter_registry::restore_model_values(state_.parameters);
+  const double forward_density =
+      options_.law.draw(room_at_current_values(), state_.factor, state_.seed, step_, standardized_);
+
+  parameter_registry::set_from_model_values(step_);
+  parameter_registry::copy_to_independent(independent_);
+  dvector reverse = state_.inverse_factor * step_;
+  for (double& z : reverse) z = -z;
+  const double reverse_density =
+      options_.law.log_density(room_at_current_values(), state_.factor, reverse);
+
+  const double proposed_density = -model_.evaluate_function(independent_);
+  const double log_ratio =
+      proposed_density - (forward_density - reverse_density) - state_.log_density;
+  ++state_.proposals;
+  const double u = random_uniform(state_.seed);
+  if (log_ratio >= 0.0 || std::exp(log_ratio) > u) {
+    parameter_registry::copy_model_values(state_.parameters);
+    copy_sd_values(sd_sample_registry, state_.reported);
+    state_.log_density = proposed_density;
+    ++state_.accepted;
+    ++accepted_recently_;
+  }
+}
+
+void mcmc_chain::accumulate() {
+  const dvector& y = state_.parameters;
+  for (int i = y.indexmin(); i <= y.indexmax(); ++i) {
+    state_.parameter_sums(i) += y(i);
+    for (int j = y.indexmin(); j <= y.indexmax(); ++j) state_.product_sums(i, j) += y(i) * y(j);
+  }
+  ++state_.iterations;
+}

@@ -1,0 +1,159 @@
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+
+#include "ad/derivatives.h"
+#include "ad/linear_algebra.h"
+#include "framework/run/function_minimizer.h"
+#include "framework/run/hooks.h"
+#include "framework/run/parameter_registry.h"
+#include "framework/run/phases.h"
+#include "framework/run/stddev_params.h"
+#include "framework/uncertainty/mcmc_chain.h"
+#include "framework/uncertainty/mcmc_files.h"
+#include "framework/uncertainty/mcmc_histograms.h"
+#include "framework/uncertainty/mcmc_options.h"
+#include "framework/uncertainty/mcmc_setup.h"
+#include "framework/uncertainty/random_generator.h"
+#include "framework/uncertainty/saved_chain.h"
+#include "framework/uncertainty/uncertainty_stages.h"
+#include "framework/uncertainty/work_files.h"
+
+namespace {
+
+constexpr int default_iterations = 100000;
+constexpr int default_seed = 36519;
+
+void print_values(const dvector& values) {
+  for (double value : values) print_formatted(" %g", value);
+}
+
+// The bound penalties accumulated object by object at the current independent variables.
+void print_running_penalties(const dvector& independent) {
+  dvector penalties(1, parameter_registry::count_active_objects());
+  parameter_registry::set_from_independent_recording(make_independent(independent), penalties);
+  print_values(penalties);
+  print_formatted("\n\n");
+}
+
+// The transform derivatives carry a covariance of the independent variables over to the
+// parameters' own scale.
+dvector transform_scale(const dvector& independent) {
+  dvector scale(1, independent.size());
+  sampling_mode = 0;
+  parameter_registry::transform_derivative(scale, independent);
+  sampling_mode = 1;
+  return scale;
+}
+
+// The restarted chain continues from the state, step size and random numbers its
+// predecessor left in ".hst"; without them there is nothing to continue.
+void take_over_restart_state(chain_state& chain, mcmc_histograms& histograms) {
+  mcmc_restart_state restart;
+  if (!histograms.read(chain.parameters.size(), restart)) {
+    std::cerr << "Cannot continue the chain of an earlier run (-mcr)\n";
+    fatal_exit(1);
+  }
+  chain.parameters = restart.parameters;
+  chain.rescale_steps(restart.step_scale);
+  chain.seed = restart.seed > 0 ? -restart.seed : restart.seed;
+  random_uniform(chain.seed);
+}
+
+// The chain's first state, weighed. The state is taken back from the parameters after the
+// evaluation, as after every accepted proposal, so that it is one the bounded transform
+// can produce: a starting value outside the bounds is moved inside.
+void evaluate_first_state(function_minimizer& model, chain_state& chain) {
+  const int n = chain.parameters.size();
+  parameter_registry::restore_model_values(chain.parameters);
+  dvector independent(1, n);
+  parameter_registry::copy_to_independent(independent);
+  chain.log_density = -model.evaluate_function(independent);
+  parameter_registry::copy_model_values(chain.parameters);
+  chain.reported.allocate(1, static_cast<int>(mcmc_histograms::sampled_labels().size()));
+  copy_sd_values(sd_sample_registry, chain.reported);
+}
+
+void write_empirical_covariance_of(const chain_state& chain) {
+  const int n = chain.parameters.size();
+  const double count = static_cast<double>(chain.iterations);
+  dmatrix covariance(1, n, 1, n);
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      covariance(i, j) = chain.product_sums(i, j) / count -
+                         chain.parameter_sums(i) / count * (chain.parameter_sums(j) / count);
+    }
+  }
+  print_formatted("In write empirical covariance matrix\n");
+  print_values(sort(eigenvalues(covariance)));
+  print_formatted("\n");
+  write_empirical_covariance(covariance);
+}
+
+void finish_chain(const chain_state& chain, const mcmc_options& options,
+                  mcmc_histograms& histograms) {
+  if (options.histograms) {
+    histograms.set_up();
+    if (chain.accepted > 5) histograms.write(chain.step_scale, chain.parameters, chain.seed);
+  }
+  const double rate =
+      chain.proposals > 0 ? static_cast<double>(chain.accepted) / chain.proposals : 0.0;
+  print_formatted("%g\n", rate);
+  if (chain.iterations > 0) write_empirical_covariance_of(chain);
+}
+
+}  // namespace
+
+void run_mcmc(function_minimizer& model, int iterations, int seed, double multiplier, int restart) {
+  if (sd_registry.size() == 0) {
+    std::cerr << " You must declare at least one object of type sdreport \n"
+              << " to do the mcmc calculations\n";
+    return;
+  }
+  if (iterations <= 0) iterations = default_iterations;
+  if (seed <= 0) seed = default_seed;
+  if (!(multiplier > 0.0)) multiplier = 1.0;
+
+  chain_state chain;
+  chain.seed = -seed;
+  print_formatted("Initial seed value %d\n", chain.seed);
+  random_uniform(chain.seed);
+
+  const int n = parameter_registry::count_active_variables();
+  dvector independent(1, n);
+  parameter_registry::copy_to_independent(independent);
+  print_running_penalties(independent);
+  const dmatrix covariance = proposal_covariance(transform_scale(independent), multiplier);
+  chain.factor = proposal_factor(covariance, multiplier);
+  chain.inverse_factor = inv(chain.factor);
+
+  mcmc_histograms histograms(mcmc_histograms::sampled_labels(), report_file_name(".mcm"),
+                             report_file_name(".hst"));
+  chain.parameters.allocate(1, n);
+  if (restart) {
+    take_over_restart_state(chain, histograms);
+  } else {
+    chain.parameters = starting_parameters(n);
+  }
+
+  const bool recording = gradient_structure::derivatives_recorded();
+  gradient_structure::set_NO_DERIVATIVES();
+  write_sims_file(n, iterations);
+  create_empty_chain_file();
+  evaluate_first_state(model, chain);
+
+  const mcmc_options options = read_mcmc_options();
+  if (!restart) histograms.start_store();
+  std::unique_ptr<saved_chain_writer> saved;
+  if (options.save_interval > 0) saved = std::make_unique<saved_chain_writer>(n, restart != 0);
+
+  chain.parameter_sums.allocate(1, n);
+  chain.product_sums.allocate(1, n, 1, n);
+  mcmc_chain(model, chain, options, restart != 0).run(iterations, histograms, saved.get());
+
+  finish_chain(chain, options, histograms);
+  if (saved) saved->close();
+  sampling_mode = 0;
+  if (recording) gradient_structure::set_YES_DERIVATIVES();
+}

@@ -1,0 +1,52 @@
+#include "framework/uncertainty/random_generator.h"
+
+namespace {
+
+constexpr int32_t modulus_1 = 2147483563;
+constexpr int32_t multiplier_1 = 40014;
+constexpr int32_t quotient_1 = 53668;
+constexpr int32_t remainder_1 = 12211;
+constexpr int32_t modulus_2 = 2147483399;
+constexpr int32_t multiplier_2 = 40692;
+constexpr int32_t quotient_2 = 52774;
+constexpr int32_t remainder_2 = 3791;
+constexpr int table_size = 32;
+constexpr int32_t table_divisor = 1 + (modulus_1 - 1) / table_size;
+constexpr double output_scale = 4.656613057391769e-10;  // 1 / modulus_1
+constexpr double largest_draw = 0.99999988;
+
+int32_t second_state = 123456789;
+int32_t last_output = 0;
+int32_t table[table_size];
+
+// state <- multiplier * state mod modulus, without overflowing 32 bits.
+int32_t advance(int32_t state, int32_t multiplier, int32_t quotient, int32_t remainder,
+                int32_t modulus) {
+  const int32_t k = state / quotient;
+  state = multiplier * (state - k * quotient) - k * remainder;
+  return state < 0 ? state + modulus : state;
+}
+
+void restart(int32_t& seed) {
+  seed = seed == 0 ? 1 : -seed;
+  second_state = seed;
+  for (int step = table_size + 7; step >= 0; --step) {
+    seed = advance(seed, multiplier_1, quotient_1, remainder_1, modulus_1);
+    if (step < table_size) table[step] = seed;
+  }
+  last_output = table[0];
+}
+
+}  // namespace
+
+double random_uniform(int32_t& seed) {
+  if (seed <= 0) restart(seed);
+  seed = advance(seed, multiplier_1, quotient_1, remainder_1, modulus_1);
+  second_state = advance(second_state, multiplier_2, quotient_2, remainder_2, modulus_2);
+  const int j = last_output / table_divisor;
+  last_output = table[j] - second_state;
+  if (last_output < 1) last_output += modulus_1 - 1;
+  table[j] = seed;
+  const double draw = output_scale * last_output;
+  return draw > largest_draw ? largest_draw : draw;
+}

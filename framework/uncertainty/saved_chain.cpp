@@ -1,0 +1,71 @@
+#include "framework/uncertainty/saved_chain.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "framework/uncertainty/work_files.h"
+
+std::string saved_chain_name() {
+  return report_file_name(".psv");
+}
+
+saved_chain_writer::saved_chain_writer(int n, bool continue_earlier) : name_(saved_chain_name()) {
+  if (!continue_earlier || !continue_file(n)) start_file(n);
+  if (!file_->is_open()) {
+    std::cerr << "Error trying to open file" << name_ << '\n';
+    file_.reset();
+  }
+}
+
+saved_chain_writer::~saved_chain_writer() {
+  close();
+}
+
+bool saved_chain_writer::continue_file(int n) {
+  int32_t count = 0;
+  {
+    uistream earlier(name_);
+    if (!earlier.is_open()) {
+      std::cerr << "Error trying to open file" << name_ << " for mcrestart\n"
+                << " I am starting a new file \n";
+      return false;
+    }
+    if (!(earlier >> count) || count != n) {
+      std::cerr << "wrong number of independent variables in" << name_
+                << " I am starting a new file \n";
+      return false;
+    }
+  }
+  // A record cut short by an earlier run that ended early would shift every state
+  // appended after it.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(name_, error);
+  const std::uintmax_t record = 8u * static_cast<std::uintmax_t>(n);
+  if (!error && record > 0 && (size - 4) % record != 0) {
+    std::filesystem::resize_file(name_, size - (size - 4) % record, error);
+    if (error) {
+      std::cerr << "Error trying to write file " << name_ << " I am starting a new file \n";
+      return false;
+    }
+    std::cerr << "Incomplete last record of " << name_ << " dropped\n";
+  }
+  file_ = std::make_unique<uostream>(name_, write_mode::append);
+  return true;
+}
+
+void saved_chain_writer::start_file(int n) {
+  file_ = std::make_unique<uostream>(name_);
+  if (file_->is_open()) *file_ << static_cast<int32_t>(n);
+}
+
+void saved_chain_writer::save(const dvector& state) {
+  if (file_) *file_ << state;
+}
+
+void saved_chain_writer::close() {
+  if (!file_) return;
+  close_written_file(*file_, name_);
+  file_.reset();
+}

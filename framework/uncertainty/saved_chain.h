@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ad/dvector.h"
+#include "framework/run/binary_stream.h"
+
+// ".psv", the states a chain saves for a later evaluation: the number of parameters n as a
+// 32-bit integer, then one record of n doubles per saved state.
+std::string saved_chain_name();
+
+class saved_chain_writer {
+ public:
+  // Starts a new file; with continue_earlier, extends the file of an earlier chain when it
+  // holds states of n parameters, and otherwise starts a new one, saying so. When no file
+  // can be written the message names it and nothing is saved.
+  saved_chain_writer(int n, bool continue_earlier);
+  ~saved_chain_writer();
+  saved_chain_writer(const saved_chain_writer&) = delete;
+  saved_chain_writer& operator=(const saved_chain_writer&) = delete;
+
+  void save(const dvector& state);
+  // Closes the file; one that could not be written in full is reported and removed.
+  void close();
+
+ private:
+  bool continue_file(int n);
+  void start_file(int n);
+
+  std::string name_;
+  std::unique_ptr<uostream> file_;
+};
