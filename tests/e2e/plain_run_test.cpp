@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,6 +163,26 @@ TEST_F(PlainRunTest, UncertaintyFilesHaveTheSizesOfThirtyVariables) {
   EXPECT_EQ(run_->lines("shoal.std").size(), 61u);
   EXPECT_EQ(run_->lines("shoal.cor").size(), 62u);
   EXPECT_EQ(run_->lines("shoal.eva").size(), 1u);
+}
+
+TEST_F(PlainRunTest, StdFileListsTheActiveParametersThenTheReportedQuantitiesByName) {
+  std::vector<std::string> expected;
+  for (const std::string name : parameter_names) {
+    if (name.rfind("log_", 0) == 0) expected.push_back(name);
+  }
+  for (const std::string name : parameter_names) {
+    if (name.rfind("log_", 0) == 0) expected.push_back("sd_" + name.substr(4));
+  }
+  const std::vector<std::string> lines = run_->lines("shoal.std");
+  ASSERT_EQ(lines.size(), 1 + expected.size());
+  for (size_t l = 1; l < lines.size(); ++l) {
+    std::istringstream fields(lines[l]);
+    size_t index = 0;
+    std::string label;
+    fields >> index >> label;
+    EXPECT_EQ(index, l);
+    EXPECT_EQ(label, expected[l - 1]) << lines[l];
+  }
 }
 
 TEST_F(PlainRunTest, ReportStartsWithTheObservedBiomassOfP) {
