@@ -1,9 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "framework/run/parameter_registry.h"
 #include "framework/run/phases.h"
+#include "framework/run/stddev_params.h"
+#include "framework/uncertainty/uncertainty_stages.h"
 #include "support/allocation_counter.h"
 #include "support/model_fixture.h"
 
@@ -60,8 +63,39 @@ void BM_estimation(benchmark::State& state) {
   }
 }
 
+// The whole default run (estimation, Hessian, derivatives of the reported quantities,
+// standard-deviation report) with the seconds each stage took.
+void BM_default_run(benchmark::State& state) {
+  example_model_run run;
+  double seconds[4] = {0, 0, 0, 0};
+  const auto timed = [&seconds](int stage, const auto& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    seconds[stage] +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    counting_model& model = run.new_model();
+    model.configure_run_limits();
+    assign_sd_offsets();
+    timed(0, [&] { model.estimate_in_phases(); });
+    timed(1, [&] { compute_hessian(model); });
+    timed(2, [&] { save_dependent_derivatives(model); });
+    timed(3, [&] {
+      hess_inv();
+      write_sd_report(model);
+    });
+  }
+  const char* names[4] = {"estimation_s", "hessian_s", "derivatives_s", "sd_report_s"};
+  for (int stage = 0; stage < 4; ++stage) {
+    state.counters[names[stage]] =
+        benchmark::Counter(seconds[stage], benchmark::Counter::kAvgIterations);
+  }
+}
+
 BENCHMARK(BM_objective_value);
 BENCHMARK(BM_objective_value_and_gradient);
 BENCHMARK(BM_estimation)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_default_run)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
