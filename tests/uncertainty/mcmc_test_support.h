@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 #include "framework/run/objective_function_value.h"
 #include "framework/run/param_init_number.h"
 #include "framework/run/stddev_params.h"
+#include "framework/uncertainty/uncertainty_stages.h"
+#include "tests/run/command_line.h"
+#include "uncertainty_test.h"
 
 // One parameter of the sampler's test model: a normal posterior with the given centre and
 // standard deviation, cut to the bounds when it has any.
@@ -69,3 +73,56 @@ class sampled_model : public function_minimizer {
   std::vector<std::unique_ptr<param_stddev_number>> reported_;
   objective_function_value f_;
 };
+
+// The sampler's tests run in a scratch directory, with the program named "prog".
+class sampler_test : public uncertainty_test {
+ protected:
+  // The command line after the program's name.
+  void use_options(std::vector<const char*> options) {
+    options.insert(options.begin(), "prog");
+    line_ = std::make_unique<command_line>(options);
+    ad_comm::argc = line_->argc();
+    ad_comm::argv = line_->argv();
+  }
+
+  // The covariance work file, as the inverse Hessian stage leaves it.
+  static void write_covariance(const matrix_rows& rows) {
+    write_binary_matrix("kelvane.cov", static_cast<int32_t>(rows.size()), rows);
+  }
+
+  // Runs the sampler; returns what it printed, and keeps its error stream in errors.
+  std::string sample(function_minimizer& model, int draws, int seed = 5, double multiplier = 1.0,
+                     int restart = 0) {
+    print_capture printed;
+    ::testing::internal::CaptureStderr();
+    run_mcmc(model, draws, seed, multiplier, restart);
+    errors = ::testing::internal::GetCapturedStderr();
+    return printed.text();
+  }
+
+  // The count and the states of ".psv".
+  std::vector<std::vector<double>> saved_states(int n, int32_t& count) {
+    const std::string bytes = read_file("prog.psv");
+    count = -1;
+    std::vector<std::vector<double>> states;
+    if (bytes.size() < 4) return states;
+    std::memcpy(&count, bytes.data(), 4);
+    for (size_t at = 4; at + 8 * n <= bytes.size(); at += 8 * n) {
+      states.emplace_back(n);
+      std::memcpy(states.back().data(), bytes.data() + at, 8 * n);
+    }
+    return states;
+  }
+
+  std::string errors;
+
+ private:
+  std::unique_ptr<command_line> line_;
+};
+
+// a: normal around 1 with deviation 1; b: normal around 0.1 with deviation 0.2, cut to
+// [0, 1]. The covariance of their independent variables is taken as the identity.
+inline std::vector<sampled_parameter> two_parameters() {
+  return {{"a", 1.0, 1.0}, {"b", 0.1, 0.2, true, 0.0, 1.0}};
+}
+inline const matrix_rows identity_2 = {{1.0, 0.0}, {0.0, 1.0}};
