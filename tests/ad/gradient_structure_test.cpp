@@ -16,8 +16,8 @@
 #include "ad/dvar_vector.h"
 #include "ad/dvariable.h"
 #include "ad/dvector.h"
+#include "support/allocation_counter.h"
 #include "tests/ad/ad_test_support.h"
-#include "tests/ad/allocation_counter.h"
 
 namespace {
 
@@ -186,13 +186,13 @@ TEST_F(TapeReuseTest, LaterEvaluationsAllocateNothingAndHoldNoMoreArrayMemory) {
   const std::size_t memory_before = array_memory::instance().bytes_in_use();
   const double first_value = evaluate(x, g);
   const dvector first_gradient = g;
-  const std::size_t allocations_after_first = ad_test::allocation_count();
+  const std::size_t allocations_after_first = heap_allocations();
 
   for (int k = 0; k < 50; ++k) {
     EXPECT_EQ(evaluate(x, g), first_value);
     EXPECT_EQ(array_memory::instance().bytes_in_use(), memory_before);
   }
-  EXPECT_EQ(ad_test::allocation_count(), allocations_after_first);
+  EXPECT_EQ(heap_allocations(), allocations_after_first);
   for (int i = 1; i <= 20; ++i) EXPECT_EQ(g(i), first_gradient(i));
 }
 
