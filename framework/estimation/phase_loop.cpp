@@ -9,7 +9,6 @@
 #include "framework/run/ad_comm.h"
 #include "framework/run/function_minimizer.h"
 #include "framework/run/hooks.h"
-#include "framework/run/number_text.h"
 #include "framework/run/objective_function_value.h"
 #include "framework/run/options.h"
 #include "framework/run/parameter_files.h"
@@ -80,36 +79,8 @@ void function_minimizer::minimize_quasi_newton(dvector& x, dvector& g,
                                                const phase_options& options) {
   const int n = x.size();
   fmm minimizer(n);
-  minimizer.suppress_table = option_present("-nox") ? 1 : 0;
-  minimizer.max_evaluations = settings.max_evaluations;
-  minimizer.print_interval = settings.print_interval;
-  minimizer.gradient_tolerance = settings.gradient_tolerance;
-  minimizer.imax = settings.imax;
-  minimizer.first_reduction = settings.first_reduction;
-  minimizer.scroll_reports = settings.scroll_reports;
-  minimizer.min_improvement = settings.min_improvement;
-  int count = 0;
-  int index = find_option_with_count(ad_comm::argc, ad_comm::argv, "-dd", count);
-  if (index >= 0 && count > 0)
-    minimizer.check_at_evaluation = leading_int(ad_comm::argv[index + 1]);
-  index = find_option_with_count(ad_comm::argc, ad_comm::argv, "-iprint", count);
-  if (index >= 0) {
-    if (count > 0) {
-      minimizer.print_interval = leading_int(ad_comm::argv[index + 1]);
-    } else {
-      std::cerr << "Usage -iprint option needs integer  -- ignored\n";
-    }
-  }
+  configure_quasi_newton(minimizer, options);
   gradient_structure::set_YES_DERIVATIVES();
-  if (convergence_criteria.allocated()) {
-    minimizer.gradient_tolerance = element_for_phase(convergence_criteria, current_phase);
-  }
-  if (options.gradient_tolerance_given) minimizer.gradient_tolerance = options.gradient_tolerance;
-  if (maximum_function_evaluations.allocated()) {
-    minimizer.max_evaluations =
-        static_cast<int>(element_for_phase(maximum_function_evaluations, current_phase));
-  }
-
   set_parameters(x);
   rewind_recording();
   compute_gradient(n, g);
@@ -118,8 +89,35 @@ void function_minimizer::minimize_quasi_newton(dvector& x, dvector& g,
     minimizer.fmin(f, x, g);
     if (minimizer.return_code > 0) f = evaluate_function(x, g);
   }
-
   gradient_structure::set_NO_DERIVATIVES();
+  store_outcome(minimizer);
+}
+
+// The run settings, then "-nox", "-dd" and "-iprint", then the phase's criterion and
+// evaluation limit; the model's limit replaces "-maxfn".
+void function_minimizer::configure_quasi_newton(fmm& minimizer,
+                                                const phase_options& options) const {
+  minimizer.suppress_table = option_present("-nox") ? 1 : 0;
+  minimizer.max_evaluations = settings.max_evaluations;
+  minimizer.print_interval = settings.print_interval;
+  minimizer.gradient_tolerance = settings.gradient_tolerance;
+  minimizer.imax = settings.imax;
+  minimizer.first_reduction = settings.first_reduction;
+  minimizer.scroll_reports = settings.scroll_reports;
+  minimizer.min_improvement = settings.min_improvement;
+  read_check_at_evaluation(minimizer.check_at_evaluation);
+  read_print_interval(minimizer.print_interval);
+  if (convergence_criteria.allocated()) {
+    minimizer.gradient_tolerance = element_for_phase(convergence_criteria, current_phase);
+  }
+  if (options.gradient_tolerance_given) minimizer.gradient_tolerance = options.gradient_tolerance;
+  if (maximum_function_evaluations.allocated()) {
+    minimizer.max_evaluations =
+        static_cast<int>(element_for_phase(maximum_function_evaluations, current_phase));
+  }
+}
+
+void function_minimizer::store_outcome(const fmm& minimizer) {
   settings.best_value = minimizer.best_value;
   settings.exit_code = minimizer.exit_code;
   settings.evaluation_count = minimizer.evaluation_count;

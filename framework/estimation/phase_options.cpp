@@ -92,6 +92,23 @@ phase_options read_phase_options(int& max_evaluations) {
   return options;
 }
 
+void read_check_at_evaluation(int& check_at_evaluation) {
+  bool present = false;
+  const char* argument = option_argument("-dd", present);
+  if (argument != nullptr) check_at_evaluation = leading_int(argument);
+}
+
+void read_print_interval(int& print_interval) {
+  bool present = false;
+  const char* argument = option_argument("-iprint", present);
+  if (!present) return;
+  if (argument == nullptr) {
+    std::cerr << "Usage -iprint option needs integer  -- ignored\n";
+    return;
+  }
+  print_interval = leading_int(argument);
+}
+
 int read_history_length() {
   bool present = false;
   const char* argument = option_argument("-lmn", present);

@@ -16,6 +16,12 @@ phase_options read_phase_options(int& max_evaluations);
 // message when it is present.
 bool read_criterion_option(double& criterion);
 
+// "-dd": the trial evaluation at which the derivative checker starts, when given a value.
+void read_check_at_evaluation(int& check_at_evaluation);
+
+// "-iprint": the minimizer's print interval, when given a value; its usage message when not.
+void read_print_interval(int& print_interval);
+
 // "-lmn": the history length of the limited-memory minimizer, 10 unless a positive value
 // is given; read in every phase.
 int read_history_length();

@@ -8,6 +8,7 @@
 #include "ad/gradient_structure.h"
 #include "framework/run/estimation_settings.h"
 
+class fmm;
 struct phase_options;
 
 // The estimation driver, a base of the model. It owns the differentiation workspace and the
@@ -58,6 +59,8 @@ class function_minimizer {
   // The steps of one phase.
   void minimize_by_simplex(dvector& x);
   void minimize_quasi_newton(dvector& x, dvector& g, const phase_options& options);
+  void configure_quasi_newton(fmm& minimizer, const phase_options& options) const;
+  void store_outcome(const fmm& minimizer);
   void minimize_limited_memory(dvector& x, int history_length, const phase_options& options);
   void finish_phase(const dvector& x);
 
