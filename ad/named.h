@@ -8,6 +8,13 @@
 class named_dvariable : public dvariable {
  public:
   using dvariable::operator=;
+  named_dvariable() = default;
+  named_dvariable(const named_dvariable&) = default;
+  // Assignment takes the value only: a quantity keeps its own name.
+  named_dvariable& operator=(const named_dvariable& x) {
+    dvariable::operator=(x);
+    return *this;
+  }
   named_dvariable& operator=(const dvariable& x) {
     dvariable::operator=(x);
     return *this;
@@ -22,6 +29,13 @@ class named_dvariable : public dvariable {
 class named_dvar_vector : public dvar_vector {
  public:
   using dvar_vector::operator=;
+  named_dvar_vector() = default;
+  named_dvar_vector(const named_dvar_vector&) = default;
+  // Assignment takes the values only: a vector keeps its own name.
+  named_dvar_vector& operator=(const named_dvar_vector& v) {
+    dvar_vector::operator=(v);
+    return *this;
+  }
   named_dvar_vector& operator=(const dvar_vector& v) {
     dvar_vector::operator=(v);
     return *this;
