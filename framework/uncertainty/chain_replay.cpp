@@ -32,6 +32,8 @@ void evaluate_saved_chain(function_minimizer& model) {
                     n, count);
     return;
   }
+  // Records of no values would never run out.
+  if (n == 0) return;
   dvector state(1, n);
   dvector independent(1, n);
   // A record cut short by a chain that ended early is left out.
