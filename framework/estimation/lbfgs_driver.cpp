@@ -1,6 +1,8 @@
 #include "framework/estimation/lbfgs_driver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "framework/estimation/lbfgs_core.h"
 #include "framework/estimation/value_table.h"
@@ -22,6 +24,12 @@ void print_table(const dvector& x, const dvector& g, int n, bool show) {
   print_value_table(x, g, n, kNoScrolling, show ? 0 : 1);
 }
 
+double largest_magnitude(const dvector& v) {
+  double largest = 0;
+  for (int i = v.indexmin(); i <= v.indexmax(); ++i) largest = std::max(largest, std::fabs(v(i)));
+  return largest;
+}
+
 }  // namespace
 
 limited_memory_outcome run_limited_memory_minimizer(dvector& x,
@@ -33,7 +41,10 @@ limited_memory_outcome run_limited_memory_minimizer(dvector& x,
   dvector x_best = x;
   dvector g_best(1, n);
   double f_best = 0;
-  lbfgs_core core(n, settings.history_length, settings.tolerance, kLineSearchTolerance);
+  double core_tolerance = settings.tolerance;
+  auto core = std::make_unique<lbfgs_core>(n, settings.history_length, core_tolerance,
+                                           kLineSearchTolerance);
+  int earlier_iterations = 0;  // of the core runs before a restart
   limited_memory_outcome outcome;
   int iflag = 0;
   int evaluation_requests = 0;
@@ -46,7 +57,7 @@ limited_memory_outcome run_limited_memory_minimizer(dvector& x,
       x_best = x;
       g_best = g;
     }
-    const int iteration = core.iteration();
+    const int iteration = earlier_iterations + core->iteration();
     if (p > 0 && iteration % p == 0) {
       if (iteration == 0) {
         print_formatted("\nInitial statistics: ");
@@ -57,12 +68,21 @@ limited_memory_outcome run_limited_memory_minimizer(dvector& x,
         print_table(x_best, g_best, n, settings.show_tables);
       }
     }
-    core.advance(x, f, g, iflag);
+    core->advance(x, f, g, iflag);
+    const double largest_component = largest_magnitude(g_best);
+    if (iflag == kLbfgsConverged && largest_component > settings.tolerance) {
+      earlier_iterations += core->iteration();
+      core_tolerance *= settings.tolerance / largest_component;
+      core = std::make_unique<lbfgs_core>(n, settings.history_length, core_tolerance,
+                                          kLineSearchTolerance);
+      x = x_best;
+      core->advance(x, f_best, g_best, iflag);
+    }
     if (iflag <= 0) break;
     if (++evaluation_requests > settings.max_evaluations) break;
   }
   outcome.status = iflag;
-  outcome.iterations = core.iteration();
+  outcome.iterations = earlier_iterations + core->iteration();
   if (p > 0) {
     print_formatted("\nfinal statistics: ");
     print_statistics(n, outcome.iterations, outcome.evaluations, f, g);

@@ -12,7 +12,10 @@ using value_and_gradient_function = std::function<double(const dvector& x, dvect
 
 struct limited_memory_settings {
   int history_length = 10;  // pairs kept by the core, at least 1
-  double tolerance = 1e-5;  // the core's convergence test |g| / max(1, |x|) <= tolerance
+  // Converged when the core's test |g| / max(1, |x|) <= tolerance holds and every gradient
+  // component at the best point has magnitude <= tolerance, as the quasi-Newton minimizer
+  // requires.
+  double tolerance = 1e-5;
   // The core may ask for this many evaluations after the first; one more ends the search.
   int max_evaluations = 1000;
   // Positive p: a report every p-th iteration (repeated for each evaluation of that
@@ -34,6 +37,11 @@ struct limited_memory_outcome {
 // Minimizes from x (indexed 1..n) and leaves x at the best point evaluated; the start point
 // counts as best until a lower value is found. The line search's relative tolerance is
 // 1e-16.
+//
+// On an ill-conditioned objective the core's test can hold while single gradient
+// components are still large. The core then starts again from the best point with a fresh
+// history and a tolerance tightened by the factor by which the largest component missed,
+// for as long as evaluations remain. Iterations are counted on across such restarts.
 limited_memory_outcome run_limited_memory_minimizer(dvector& x,
                                                     const limited_memory_settings& settings,
                                                     const value_and_gradient_function& evaluate);

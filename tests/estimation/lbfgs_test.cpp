@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -474,6 +475,116 @@ TEST_F(LbfgsDriverTest, ToleranceReachesTheCore) {
   dvector tight = make_point({-1.2, 1});
   run(tight, rosenbrock);
   EXPECT_LE(relative_gradient(tight, rosenbrock), 1e-9);
+}
+
+// The ill-conditioned quadratic with its minimizer moved to the given value in every
+// coordinate.
+Objective moved_quadratic(double minimizer) {
+  return [minimizer](const dvector& x, dvector& g) {
+    dvector shifted = x;
+    for (int i = 1; i <= x.size(); ++i) shifted(i) = x(i) - minimizer + 1;
+    return ill_conditioned_quadratic(shifted, g);
+  };
+}
+
+// |x| is large near this minimizer, so the core's relative test |g| / |x| <= 1e-3 allows
+// components near 1.
+const Objective distant_quadratic = moved_quadratic(999);
+
+double largest_component_at(const dvector& x, const Objective& f) {
+  dvector g(1, x.size());
+  f(x, g);
+  double largest = 0;
+  for (int i = 1; i <= g.size(); ++i) largest = std::max(largest, std::fabs(g(i)));
+  return largest;
+}
+
+// The iteration numbers of the statistics lines, in order.
+std::vector<int> reported_iterations(const std::string& output) {
+  std::vector<int> iterations;
+  const std::string marker = "; iteration ";
+  for (size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1)) {
+    iterations.push_back(std::stoi(output.substr(at + marker.size())));
+  }
+  return iterations;
+}
+
+class LbfgsDriverComponentTest : public LbfgsDriverTest {
+ protected:
+  static constexpr double kTolerance = 1e-3;
+  static constexpr int kHistoryLength = 5;
+
+  void SetUp() override {
+    LbfgsDriverTest::SetUp();
+    settings_.tolerance = kTolerance;
+    settings_.history_length = kHistoryLength;
+    settings_.show_tables = false;
+    settings_.max_evaluations = 100000;
+  }
+
+  static dvector start() { return dvector(1, 8); }  // zeros
+
+  // The core on its own from the same start: it converges with a component still large.
+  static CoreRun core_alone(dvector& x) {
+    lbfgs_core core(x.size(), kHistoryLength, kTolerance, 1e-16);
+    return drive(core, x, distant_quadratic);
+  }
+};
+
+TEST_F(LbfgsDriverComponentTest, CoreTestAloneLeavesALargeComponent) {
+  dvector x = start();
+  ASSERT_EQ(core_alone(x).iflag, kLbfgsConverged);
+  EXPECT_GT(largest_component_at(x, distant_quadratic), kTolerance);
+}
+
+TEST_F(LbfgsDriverComponentTest, RestartsUntilEveryComponentIsWithinTheTolerance) {
+  dvector alone = start();
+  const CoreRun core_run = core_alone(alone);
+  dvector x = start();
+  const limited_memory_outcome outcome = run(x, distant_quadratic);
+
+  EXPECT_EQ(outcome.status, kLbfgsConverged);
+  EXPECT_LE(largest_component_at(x, distant_quadratic), kTolerance);
+  EXPECT_GT(outcome.evaluations, core_run.evaluations + 1);
+  for (int i = 1; i <= x.size(); ++i) EXPECT_NEAR(x(i), 999, 1e-3) << "x" << i;
+  // One initial report, and iterations counted on across the restarts.
+  EXPECT_EQ(output().find("Initial statistics"), output().rfind("Initial statistics"));
+  const std::vector<int> iterations = reported_iterations(output());
+  EXPECT_TRUE(std::is_sorted(iterations.begin(), iterations.end()));
+  EXPECT_EQ(iterations.back(), outcome.iterations);
+  EXPECT_GT(outcome.iterations, 0);
+}
+
+TEST_F(LbfgsDriverComponentTest, EvaluationLimitHoldsAcrossRestarts) {
+  dvector alone = start();
+  const CoreRun core_run = core_alone(alone);
+  settings_.print_interval = 0;
+  // Enough for the core's own convergence and a little more, not for the restarts.
+  settings_.max_evaluations = core_run.evaluations + 3;
+  dvector x = start();
+  const limited_memory_outcome outcome = run(x, distant_quadratic);
+  EXPECT_EQ(outcome.status, kLbfgsEvaluate);
+  EXPECT_EQ(evaluations_, settings_.max_evaluations + 1);
+  EXPECT_GT(largest_component_at(x, distant_quadratic), kTolerance);
+}
+
+TEST_F(LbfgsDriverTest, NoRestartWhenTheCoreTestIsTheStricterOne) {
+  // Near a minimizer at the origin |x| < 1, so |g| <= tolerance bounds every component.
+  const Objective centred_quadratic = moved_quadratic(0);
+  settings_.print_interval = 0;
+  settings_.tolerance = 1e-6;
+  dvector alone(1, 8);
+  alone.fill(1.0);
+  lbfgs_core core(8, settings_.history_length, settings_.tolerance, 1e-16);
+  const CoreRun core_run = drive(core, alone, centred_quadratic);
+  ASSERT_EQ(core_run.iflag, kLbfgsConverged);
+
+  dvector x(1, 8);
+  x.fill(1.0);
+  const limited_memory_outcome outcome = run(x, centred_quadratic);
+  EXPECT_EQ(outcome.status, kLbfgsConverged);
+  EXPECT_EQ(outcome.evaluations, core_run.evaluations + 1);
+  EXPECT_EQ(outcome.iterations, core.iteration());
 }
 
 }  // namespace
