@@ -72,12 +72,12 @@ std::vector<double> file_values(double shift) {
 class ModelParametersTest : public model_test::ScratchDirectoryTest {
  protected:
   void SetUp() override {
-    ScratchDirectoryTest::SetUp();
+    scratch_directory_test::SetUp();
     model_test::write_data_file(model_test::three_years());
   }
   void TearDown() override {
     model_.reset();
-    ScratchDirectoryTest::TearDown();
+    scratch_directory_test::TearDown();
   }
 
   model_parameters& make_model() {

@@ -113,7 +113,7 @@ std::string with_crlf(const std::string& text) {
 class ModelReportTest : public model_test::ScratchDirectoryTest {
  protected:
   void SetUp() override {
-    ScratchDirectoryTest::SetUp();
+    scratch_directory_test::SetUp();
     std::vector<model_test::year_observations> years = model_test::three_years();
     years.resize(2);
     model_test::write_data_file(years);
@@ -126,7 +126,7 @@ class ModelReportTest : public model_test::ScratchDirectoryTest {
 
   void TearDown() override {
     model_.reset();
-    ScratchDirectoryTest::TearDown();
+    scratch_directory_test::TearDown();
   }
 
   static std::vector<std::string> report_files() {

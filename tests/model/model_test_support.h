@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "framework/run/ad_comm.h"
+#include "support/command_line.h"
+#include "support/scratch_directory.h"
 
 namespace model_test {
 
@@ -125,49 +127,21 @@ class captured_stream {
 };
 
 // The command line of a program called "shoal", optionally with options.
-class shoal_command_line {
+class shoal_command_line : public command_line {
  public:
-  explicit shoal_command_line(std::vector<std::string> options = {}) : text_{"shoal"} {
-    text_.insert(text_.end(), options.begin(), options.end());
-    for (std::string& argument : text_) pointers_.push_back(argument.data());
-    pointers_.push_back(nullptr);
-  }
-  shoal_command_line(const shoal_command_line&) = delete;
-  shoal_command_line& operator=(const shoal_command_line&) = delete;
-
-  int argc() const { return static_cast<int>(text_.size()); }
-  char** argv() { return pointers_.data(); }
+  explicit shoal_command_line(const std::vector<std::string>& options = {})
+      : command_line(with_program_name(options)) {}
 
  private:
-  std::vector<std::string> text_;
-  std::vector<char*> pointers_;
+  static std::vector<const char*> with_program_name(const std::vector<std::string>& options) {
+    std::vector<const char*> arguments{"shoal"};
+    for (const std::string& option : options) arguments.push_back(option.c_str());
+    return arguments;
+  }
 };
 
 // Runs each test in a fresh empty directory, where the model looks for shoal.dat, with the
 // command-line store in its unconstructed state.
-class ScratchDirectoryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char original[PATH_MAX];
-    ASSERT_NE(getcwd(original, sizeof original), nullptr);
-    original_directory_ = original;
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "shoal_model_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-    ASSERT_EQ(chdir(directory_.c_str()), 0);
-    ad_comm::reset_state();
-  }
-
-  void TearDown() override {
-    ad_comm::reset_state();
-    ASSERT_EQ(chdir(original_directory_.c_str()), 0);
-    std::filesystem::remove_all(directory_);
-  }
-
- private:
-  std::string original_directory_;
-  std::string directory_;
-};
+using ScratchDirectoryTest = scratch_directory_test;
 
 }  // namespace model_test

@@ -185,7 +185,7 @@ class ObjectiveTest : public model_test::ScratchDirectoryTest {
  protected:
   void TearDown() override {
     model_.reset();
-    ScratchDirectoryTest::TearDown();
+    scratch_directory_test::TearDown();
   }
 
   model_parameters& make_model(const std::vector<year_observations>& years) {

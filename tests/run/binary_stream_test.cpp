@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "tests/run/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace {
 

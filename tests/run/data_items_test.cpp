@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/run/ad_comm.h"
-#include "tests/run/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace {
 

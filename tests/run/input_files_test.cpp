@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "framework/run/ad_comm.h"
-#include "tests/run/command_line.h"
-#include "tests/run/scratch_directory.h"
+#include "support/command_line.h"
+#include "support/scratch_directory.h"
 
 namespace {
 

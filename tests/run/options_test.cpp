@@ -7,7 +7,7 @@
 
 #include "framework/run/ad_comm.h"
 #include "framework/run/hooks.h"
-#include "tests/run/command_line.h"
+#include "support/command_line.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/run/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 namespace {
 

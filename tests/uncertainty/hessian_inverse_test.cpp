@@ -6,7 +6,7 @@
 
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "linear_quadratic_model.h"
-#include "tests/run/command_line.h"
+#include "support/command_line.h"
 #include "uncertainty_test.h"
 
 namespace {

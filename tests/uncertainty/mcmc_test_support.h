@@ -11,7 +11,7 @@
 #include "framework/run/param_init_number.h"
 #include "framework/run/stddev_params.h"
 #include "framework/uncertainty/uncertainty_stages.h"
-#include "tests/run/command_line.h"
+#include "support/command_line.h"
 #include "uncertainty_test.h"
 
 // One parameter of the sampler's test model: a normal posterior with the given centre and

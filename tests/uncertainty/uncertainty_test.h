@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/run/hooks.h"
-#include "tests/run/scratch_directory.h"
+#include "support/scratch_directory.h"
 
 using matrix_rows = std::vector<std::vector<double>>;
 
