@@ -10,9 +10,6 @@
 
 namespace {
 
-char program_path[] = "shoal";
-char* arguments[] = {program_path, nullptr};
-
 std::FILE* null_output() {
   static std::FILE* file = std::fopen("/dev/null", "w");
   return file;
@@ -51,9 +48,15 @@ example_model_run::~example_model_run() {
   std::filesystem::remove_all(directory_);
 }
 
-counting_model& example_model_run::new_model() {
+counting_model& example_model_run::new_model(const std::vector<std::string>& options) {
   model_.reset();
-  model_ = std::make_unique<counting_model>(150000, 1, arguments);
+  arguments_ = {"shoal"};
+  arguments_.insert(arguments_.end(), options.begin(), options.end());
+  argument_pointers_.clear();
+  for (std::string& argument : arguments_) argument_pointers_.push_back(argument.data());
+  argument_pointers_.push_back(nullptr);
+  model_ = std::make_unique<counting_model>(150000, static_cast<int>(arguments_.size()),
+                                            argument_pointers_.data());
   model_->settings.print_interval = 10;
   model_->prepare_model();
   return *model_;

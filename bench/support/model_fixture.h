@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <streambuf>
+#include <string>
 #include <vector>
 
 #include "model/model_parameters.h"
@@ -30,12 +31,16 @@ class example_model_run {
   example_model_run(const example_model_run&) = delete;
   example_model_run& operator=(const example_model_run&) = delete;
 
-  // A fresh model at the start values; the previous one is destroyed first.
-  counting_model& new_model();
+  // A fresh model at the start values, run as "shoal" followed by the options (which the
+  // stages read from the command line); the previous one is destroyed first.
+  counting_model& new_model(const std::vector<std::string>& options = {});
 
  private:
   std::filesystem::path directory_;
   std::filesystem::path previous_directory_;
   std::streambuf* console_;
+  // The command line of the current model, which keeps pointers into it.
+  std::vector<std::string> arguments_;
+  std::vector<char*> argument_pointers_;
   std::unique_ptr<counting_model> model_;
 };
