@@ -6,7 +6,6 @@
 #include "framework/estimation/lbfgs_driver.h"
 #include "framework/estimation/phase_options.h"
 #include "framework/estimation/simplex.h"
-#include "framework/run/ad_comm.h"
 #include "framework/run/function_minimizer.h"
 #include "framework/run/hooks.h"
 #include "framework/run/objective_function_value.h"
@@ -16,10 +15,6 @@
 #include "framework/run/phases.h"
 
 namespace {
-
-bool option_present(const char* tag) {
-  return find_option(ad_comm::argc, ad_comm::argv, tag) >= 0;
-}
 
 // Element min(phase, upper index) of a per-phase list.
 double element_for_phase(const dvector& list, int phase) {

@@ -3,26 +3,15 @@
 #include <iostream>
 #include <sstream>
 
-#include "framework/run/ad_comm.h"
 #include "framework/run/number_text.h"
 #include "framework/run/options.h"
 #include "framework/run/phases.h"
 
 namespace {
 
-// The option's argument, or null when the option is absent or has none. present tells
-// which.
-const char* option_argument(const char* tag, bool& present) {
-  int count = 0;
-  const int index = find_option_with_count(ad_comm::argc, ad_comm::argv, tag, count);
-  present = index >= 0;
-  return present && count > 0 ? ad_comm::argv[index + 1] : nullptr;
-}
-
 void read_max_phase(phase_options& options) {
-  bool present = false;
-  const char* argument = option_argument("-maxph", present);
-  if (!present) return;
+  if (!option_present("-maxph")) return;
+  const char* argument = option_argument("-maxph");
   if (argument == nullptr) {
     std::cerr << "Usage -maxph option needs integer  -- ignored\n";
     return;
@@ -36,8 +25,7 @@ void read_max_phase(phase_options& options) {
 }
 
 void read_max_evaluations(int& max_evaluations) {
-  bool present = false;
-  const char* argument = option_argument("-maxfn", present);
+  const char* argument = option_argument("-maxfn");
   if (argument == nullptr) return;
   const int n = leading_int(argument);
   if (n <= 0) {
@@ -48,9 +36,8 @@ void read_max_evaluations(int& max_evaluations) {
 }
 
 void read_start_phase(const phase_options& options) {
-  bool present = false;
-  const char* argument = option_argument("-phase", present);
-  if (!present) return;
+  if (!option_present("-phase")) return;
+  const char* argument = option_argument("-phase");
   int n = argument != nullptr ? leading_int(argument) : 0;
   if (n <= 0) {
     std::cerr << " Invalid option following command line option -phase -- \n"
@@ -65,9 +52,8 @@ void read_start_phase(const phase_options& options) {
 }  // namespace
 
 bool read_criterion_option(double& criterion) {
-  bool present = false;
-  const char* argument = option_argument("-crit", present);
-  if (!present) return false;
+  if (!option_present("-crit")) return false;
+  const char* argument = option_argument("-crit");
   if (argument == nullptr) {
     std::cerr << "Usage -crit option needs number  -- ignored\n";
     return false;
@@ -93,15 +79,13 @@ phase_options read_phase_options(int& max_evaluations) {
 }
 
 void read_check_at_evaluation(int& check_at_evaluation) {
-  bool present = false;
-  const char* argument = option_argument("-dd", present);
+  const char* argument = option_argument("-dd");
   if (argument != nullptr) check_at_evaluation = leading_int(argument);
 }
 
 void read_print_interval(int& print_interval) {
-  bool present = false;
-  const char* argument = option_argument("-iprint", present);
-  if (!present) return;
+  if (!option_present("-iprint")) return;
+  const char* argument = option_argument("-iprint");
   if (argument == nullptr) {
     std::cerr << "Usage -iprint option needs integer  -- ignored\n";
     return;
@@ -110,9 +94,8 @@ void read_print_interval(int& print_interval) {
 }
 
 int read_history_length() {
-  bool present = false;
-  const char* argument = option_argument("-lmn", present);
-  if (!present) return 10;
+  if (!option_present("-lmn")) return 10;
+  const char* argument = option_argument("-lmn");
   if (argument == nullptr) {
     std::cerr << "Usage -lmn option needs integer  -- set to default 10\n";
     return 10;

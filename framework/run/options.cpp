@@ -32,3 +32,13 @@ int read_positive_option(const char* tag, const char* message, int& value) {
   value = leading_int(ad_comm::argv[index + 1]);
   return index;
 }
+
+bool option_present(const char* tag) {
+  return find_option(ad_comm::argc, ad_comm::argv, tag) >= 0;
+}
+
+const char* option_argument(const char* tag) {
+  int count = 0;
+  const int index = find_option_with_count(ad_comm::argc, ad_comm::argv, tag, count);
+  return index >= 0 && count > 0 ? ad_comm::argv[index + 1] : nullptr;
+}

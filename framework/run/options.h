@@ -15,3 +15,10 @@ int find_option_with_count(int argc, char** argv, const char* tag, int& count);
 // argument: prints message and a line feed through print_hook and returns -1. Otherwise
 // stores the leading integer of the next argument in value and returns the tag's index.
 int read_positive_option(const char* tag, const char* message, int& value);
+
+// Whether tag is on the command line stored by ad_comm.
+bool option_present(const char* tag);
+
+// The argument after tag on the stored command line, or null when tag is absent or is not
+// followed by an argument (an argument never begins with '-').
+const char* option_argument(const char* tag);

@@ -1,7 +1,6 @@
 #include <iostream>
 
 #include "ad/linear_algebra.h"
-#include "framework/run/ad_comm.h"
 #include "framework/run/hooks.h"
 #include "framework/run/options.h"
 #include "framework/run/parameter_registry.h"
@@ -74,7 +73,7 @@ void hess_inv() {
   symmetrize(hessian);
   report_zero_rows(hessian);
 
-  const bool details = find_option(ad_comm::argc, ad_comm::argv, "-eigvec") >= 0;
+  const bool details = option_present("-eigvec");
   const std::string eva_name = report_file_name(".eva");
   text_output_file eva(eva_name);
   if (!eva.is_open()) report_create_failure(eva_name);

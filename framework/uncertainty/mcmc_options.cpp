@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "framework/run/ad_comm.h"
 #include "framework/run/number_text.h"
 #include "framework/run/options.h"
 
@@ -10,21 +9,9 @@ namespace {
 
 constexpr double default_tail_probability = 0.05;
 
-// The option's index, with its argument in argument when one follows.
-int find_with_argument(const char* tag, const char*& argument) {
-  int count = 0;
-  const int index = find_option_with_count(ad_comm::argc, ad_comm::argv, tag, count);
-  argument = index >= 0 && count > 0 ? ad_comm::argv[index + 1] : nullptr;
-  return index;
-}
-
-bool present(const char* tag) {
-  return find_option(ad_comm::argc, ad_comm::argv, tag) >= 0;
-}
-
 void read_adaptation_limit(mcmc_options& options) {
-  const char* argument = nullptr;
-  if (find_with_argument("-mcscale", argument) < 0) return;
+  if (!option_present("-mcscale")) return;
+  const char* argument = option_argument("-mcscale");
   const int limit = argument != nullptr ? leading_int(argument) : 0;
   if (limit > 0) {
     options.adaptation_limit = limit;
@@ -34,8 +21,8 @@ void read_adaptation_limit(mcmc_options& options) {
 }
 
 void read_save_interval(mcmc_options& options) {
-  const char* argument = nullptr;
-  if (find_with_argument("-mcsave", argument) < 0) return;
+  if (!option_present("-mcsave")) return;
+  const char* argument = option_argument("-mcsave");
   const int interval = argument != nullptr ? leading_int(argument) : 0;
   if (interval > 0) {
     options.save_interval = interval;
@@ -45,12 +32,12 @@ void read_save_interval(mcmc_options& options) {
 }
 
 void read_proposal_law(mcmc_options& options) {
-  if (present("-mcu")) {
+  if (option_present("-mcu")) {
     options.law = proposal_law::uniform();
     return;
   }
-  const char* argument = nullptr;
-  if (find_with_argument("-mcgrope", argument) < 0) return;
+  if (!option_present("-mcgrope")) return;
+  const char* argument = option_argument("-mcgrope");
   const double tail_probability =
       argument != nullptr ? leading_double(argument) : default_tail_probability;
   if (tail_probability > 1e-5 && tail_probability <= 0.499) {
@@ -65,8 +52,8 @@ void read_proposal_law(mcmc_options& options) {
 mcmc_options read_mcmc_options() {
   mcmc_options options;
   read_adaptation_limit(options);
-  options.adapt = !present("-mcnoscale");
-  options.histograms = !present("-nosdmcmc");
+  options.adapt = !option_present("-mcnoscale");
+  options.histograms = !option_present("-nosdmcmc");
   read_save_interval(options);
   read_proposal_law(options);
   return options;
