@@ -3,7 +3,7 @@
 #include <iosfwd>
 
 #include "ad/dvar_vector.h"
-#include "ad/dvector.h"
+#include "linalg/dvector.h"
 
 // Empties the derivative recording.
 void rewind_recording();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ad/bounded_array.h"
-#include "ad/dmatrix.h"
+#include "linalg/bounded_array.h"
+#include "linalg/dmatrix.h"
 #include "ad/dvar_vector.h"
 
 // An active matrix: rows of active vectors sharing one column range.

@@ -3,7 +3,7 @@
 #include <iosfwd>
 
 #include "ad/dvariable.h"
-#include "ad/dvector.h"
+#include "linalg/dvector.h"
 
 // An active vector with its own index bounds. Its elements live in the workspace's array
 // memory; copies are deep.

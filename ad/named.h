@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ad/adstring.h"
+#include "base/adstring.h"
 #include "ad/dvar_vector.h"
 #include "ad/dvariable.h"
 

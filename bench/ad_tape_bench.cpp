@@ -5,7 +5,7 @@
 #include "ad/derivatives.h"
 #include "ad/dvar_vector.h"
 #include "ad/dvariable.h"
-#include "ad/dvector.h"
+#include "linalg/dvector.h"
 #include "ad/gradient_structure.h"
 #include "support/allocation_counter.h"
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "ad/gradient_structure.h"
-#include "ad/linear_algebra.h"
-#include "framework/run/parameter_registry.h"
-#include "framework/run/stddev_params.h"
+#include "linalg/linear_algebra.h"
+#include "framework/core/parameter_registry.h"
+#include "framework/core/stddev_params.h"
 #include "framework/uncertainty/bounded_steps.h"
 #include "framework/uncertainty/mcmc_histograms.h"
 #include "framework/uncertainty/mcmc_setup.h"
@@ -24,10 +24,10 @@ struct estimated_example {
     model.configure_run_limits();
     assign_sd_offsets();
     model.estimate_in_phases();
-    compute_hessian(model);
-    save_dependent_derivatives(model);
+    compute_hessian(model.evaluator());
+    save_dependent_derivatives(model.evaluator());
     hess_inv();
-    write_sd_report(model);
+    write_sd_report();
     n = parameter_registry::count_active_variables();
     estimate.allocate(1, n);
     parameter_registry::copy_model_values(estimate);
@@ -64,7 +64,7 @@ void BM_mcmc_draws(benchmark::State& state) {
   for (auto _ : state) {
     parameter_registry::restore_model_values(e.estimate);
     const long before = e.model.evaluations;
-    run_mcmc(e.model, draws, 36519, 1.0, 0);
+    run_mcmc(e.model.evaluator(), draws, 36519, 1.0, 0);
     evaluations += e.model.evaluations - before;
   }
   state.counters["draws_per_second"] = benchmark::Counter(
@@ -82,7 +82,7 @@ void BM_mcmc_objective(benchmark::State& state) {
   dvector x(1, e.n);
   parameter_registry::copy_to_independent(x);
   gradient_structure::set_NO_DERIVATIVES();
-  for (auto _ : state) benchmark::DoNotOptimize(e.model.evaluate_function(x));
+  for (auto _ : state) benchmark::DoNotOptimize(e.model.evaluator().value(x));
 }
 
 // A truncated normal step from the estimate and the density of its reverse, with the bound

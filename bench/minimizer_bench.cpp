@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ad/dvariable.h"
-#include "framework/run/objective_function_value.h"
+#include "framework/core/objective_function_value.h"
 #include "support/model_fixture.h"
 
 namespace {

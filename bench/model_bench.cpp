@@ -3,9 +3,9 @@
 #include <chrono>
 #include <string>
 
-#include "framework/run/parameter_registry.h"
-#include "framework/run/phases.h"
-#include "framework/run/stddev_params.h"
+#include "framework/core/parameter_registry.h"
+#include "framework/core/phases.h"
+#include "framework/core/stddev_params.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "support/allocation_counter.h"
 #include "support/model_fixture.h"
@@ -24,7 +24,7 @@ void BM_objective(benchmark::State& state) {
   dvector g(1, n);
   parameter_registry::copy_to_independent(x);
   const auto evaluate = [&] {
-    return with_gradient ? model.evaluate_function(x, g) : model.evaluate_function(x);
+    return with_gradient ? model.evaluator().value_and_gradient(x, g) : model.evaluator().value(x);
   };
   evaluate();
   evaluate();
@@ -79,11 +79,11 @@ void BM_default_run(benchmark::State& state) {
     model.configure_run_limits();
     assign_sd_offsets();
     timed(0, [&] { model.estimate_in_phases(); });
-    timed(1, [&] { compute_hessian(model); });
-    timed(2, [&] { save_dependent_derivatives(model); });
+    timed(1, [&] { compute_hessian(model.evaluator()); });
+    timed(2, [&] { save_dependent_derivatives(model.evaluator()); });
     timed(3, [&] {
       hess_inv();
-      write_sd_report(model);
+      write_sd_report();
     });
   }
   const char* names[4] = {"estimation_s", "hessian_s", "derivatives_s", "sd_report_s"};

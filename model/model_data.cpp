@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <iostream>
 
-#include "framework/run/data_items.h"
-#include "framework/run/hooks.h"
+#include "framework/core/data_items.h"
+#include "base/hooks.h"
 
 namespace {
 

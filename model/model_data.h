@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ad/dmatrix.h"
-#include "ad/dvector.h"
-#include "framework/run/ad_comm.h"
+#include "linalg/dmatrix.h"
+#include "linalg/dvector.h"
+#include "framework/core/ad_comm.h"
 
 // The model's data section: the year count and the 87-column data matrix, and the observed
 // series and reference carrying capacities derived from them once. Stocks P and F are

@@ -4,13 +4,13 @@
 #include <iosfwd>
 
 #include "ad/named.h"
-#include "framework/run/function_minimizer.h"
-#include "framework/run/objective_function_value.h"
-#include "framework/run/param_init_number.h"
-#include "framework/run/stddev_params.h"
+#include "framework/driver/function_minimizer.h"
+#include "framework/core/objective_function_value.h"
+#include "framework/core/param_init_number.h"
+#include "framework/core/stddev_params.h"
 #include "model/model_data.h"
 #include "model/parameter_table.h"
-#include "model/population_dynamics.h"
+#include "model/processes/population_dynamics.h"
 
 // The multi-stock surplus-production model: P and F modelled as totals over the areas GB,
 // GOM and SNE and split by observed area shares; B and S modelled area by area.

@@ -1,8 +1,8 @@
 #include <iostream>
 #include <string>
 
-#include "framework/run/phases.h"
-#include "framework/run/text_output_file.h"
+#include "framework/core/phases.h"
+#include "base/text_output_file.h"
 #include "model/model_parameters.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <iostream>
 
 #include "model/model_parameters.h"
-#include "model/population_dynamics.h"
-#include "model/smooth_bounds.h"
+#include "model/processes/population_dynamics.h"
+#include "model/processes/smooth_bounds.h"
 
 namespace {
 

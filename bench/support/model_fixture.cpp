@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "framework/run/hooks.h"
+#include "base/hooks.h"
 
 namespace {
 

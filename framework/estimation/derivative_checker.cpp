@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/estimation/console_keys.h"
-#include "framework/run/hooks.h"
+#include "base/console_keys.h"
+#include "base/hooks.h"
 
 namespace {
 

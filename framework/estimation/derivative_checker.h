@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ad/dvector.h"
+#include "linalg/dvector.h"
 
 // Compares the analytical gradient with central finite differences, interactively, by
 // borrowing the minimizer's reverse-communication loop: it moves one variable of x by +h,

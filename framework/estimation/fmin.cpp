@@ -1,12 +1,12 @@
 #include <cctype>
 #include <cmath>
 
-#include "framework/estimation/console_keys.h"
+#include "base/console_keys.h"
 #include "framework/estimation/derivative_checker.h"
 #include "framework/estimation/fmm.h"
-#include "framework/estimation/interrupt_handler.h"
+#include "base/interrupt_handler.h"
 #include "framework/estimation/value_table.h"
-#include "framework/run/hooks.h"
+#include "base/hooks.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "framework/estimation/fmm.h"
 
-#include "framework/estimation/interrupt_handler.h"
+#include "base/interrupt_handler.h"
 
 fmm::fmm(int n)
     : n_(n),

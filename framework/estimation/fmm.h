@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ad/dvector.h"
+#include "linalg/dvector.h"
 #include "framework/estimation/dfsdmat.h"
 #include "framework/estimation/fmm_control.h"
 

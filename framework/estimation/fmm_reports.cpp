@@ -2,7 +2,7 @@
 
 #include "framework/estimation/fmm.h"
 #include "framework/estimation/value_table.h"
-#include "framework/run/hooks.h"
+#include "base/hooks.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ad/dvector.h"
+#include "linalg/dvector.h"
 #include "framework/estimation/lbfgs_search.h"
 
 // Status codes of the limited-memory core (IFLAG of the published reverse-communication

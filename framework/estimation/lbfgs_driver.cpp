@@ -6,7 +6,7 @@
 
 #include "framework/estimation/lbfgs_core.h"
 #include "framework/estimation/value_table.h"
-#include "framework/run/hooks.h"
+#include "base/hooks.h"
 
 namespace {
 

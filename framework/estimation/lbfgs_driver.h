@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "ad/dvector.h"
+#include "linalg/dvector.h"
 
 // One limited-memory quasi-Newton minimization from x: the driver that evaluates wherever
 // the core asks, keeps the best point, and prints the progress reports.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ad/dvector.h"
+#include "linalg/dvector.h"
 
 // How a line search call ended, numbered as the published Moré–Thuente search numbers its
 // outcome. Only `evaluate` asks for more; `converged` is the one success.

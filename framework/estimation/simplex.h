@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "ad/dmatrix.h"
-#include "ad/dvector.h"
+#include "linalg/dmatrix.h"
+#include "linalg/dvector.h"
 
 // Downhill simplex (Nelder-Mead) search on function values alone, split in two steps so
 // that the caller can run it from any start point and read the vertices in between.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/run/hooks.h"
+#include "base/hooks.h"
 
 namespace {
 

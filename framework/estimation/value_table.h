@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ad/dvector.h"
+#include "linalg/dvector.h"
 
 // Prints the elements 1..n of x and g through print_hook, three (index, value, gradient)
 // entries per row under a header, the value's decimals chosen by its magnitude. Nothing

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "ad/dmatrix.h"
-#include "ad/dvector.h"
+#include "linalg/dmatrix.h"
+#include "linalg/dvector.h"
 
 // Proposal steps of the sampler that keep every bounded parameter inside its bounds.
 //

@@ -4,15 +4,15 @@
 #include <system_error>
 
 #include "ad/gradient_structure.h"
-#include "framework/run/binary_stream.h"
-#include "framework/run/function_minimizer.h"
-#include "framework/run/hooks.h"
-#include "framework/run/parameter_registry.h"
-#include "framework/run/phases.h"
+#include "base/hooks.h"
+#include "framework/core/binary_stream.h"
+#include "framework/core/objective_evaluator.h"
+#include "framework/core/parameter_registry.h"
+#include "framework/core/phases.h"
 #include "framework/uncertainty/saved_chain.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 
-void evaluate_saved_chain(function_minimizer& model) {
+void evaluate_saved_chain(const objective_evaluator& evaluator) {
   gradient_structure::set_NO_DERIVATIVES();
   current_phase = max_phase;
   const int n = parameter_registry::count_active_variables();
@@ -40,7 +40,7 @@ void evaluate_saved_chain(function_minimizer& model) {
   while (file >> state) {
     parameter_registry::restore_model_values(state);
     parameter_registry::copy_to_independent(independent);
-    model.evaluate_function(independent);
+    evaluator.value(independent);
   }
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(name, error);

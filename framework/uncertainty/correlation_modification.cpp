@@ -4,11 +4,11 @@
 #include <iostream>
 #include <string>
 
-#include "ad/linear_algebra.h"
-#include "framework/run/hooks.h"
-#include "framework/run/text_output_file.h"
+#include "base/hooks.h"
+#include "base/text_output_file.h"
 #include "framework/uncertainty/matrix_work_file.h"
 #include "framework/uncertainty/work_files.h"
+#include "linalg/linear_algebra.h"
 
 namespace {
 

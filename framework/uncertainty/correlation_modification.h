@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ad/dmatrix.h"
+#include "linalg/dmatrix.h"
 
 // The covariance of the independent variables from the Hessian work file, with its
 // correlations pushed towards zero or strengthened ("-mcrb"): the rows of the correlation's

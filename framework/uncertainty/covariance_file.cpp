@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <iostream>
 
-#include "framework/run/binary_stream.h"
-#include "framework/run/hooks.h"
+#include "base/hooks.h"
+#include "framework/core/binary_stream.h"
 #include "framework/uncertainty/work_files.h"
 
 void write_covariance_file(const dmatrix& covariance) {

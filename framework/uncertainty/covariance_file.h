@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ad/dmatrix.h"
+#include "linalg/dmatrix.h"
 
 // The covariance work file (".cov"): the number of independent variables n as a 32-bit
 // integer, then the n×n covariance row by row.

@@ -1,16 +1,17 @@
 #include "framework/uncertainty/dependent_derivatives.h"
 
 #include "ad/derivatives.h"
-#include "framework/run/cifstream.h"
-#include "framework/run/function_minimizer.h"
-#include "framework/run/objective_function_value.h"
-#include "framework/run/parameter_registry.h"
-#include "framework/run/stddev_params.h"
-#include "framework/run/text_output_file.h"
+#include "ad/gradient_structure.h"
+#include "base/text_output_file.h"
+#include "framework/core/cifstream.h"
+#include "framework/core/objective_evaluator.h"
+#include "framework/core/objective_function_value.h"
+#include "framework/core/parameter_registry.h"
+#include "framework/core/stddev_params.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "framework/uncertainty/work_files.h"
 
-void save_dependent_derivatives(function_minimizer& model) {
+void save_dependent_derivatives(const objective_evaluator& evaluator) {
   const int n = parameter_registry::count_active_variables();
   const int m = sd_total_size();
   dvector estimate(1, n);
@@ -22,10 +23,7 @@ void save_dependent_derivatives(function_minimizer& model) {
     return;
   }
 
-  gradient_structure::set_YES_DERIVATIVES();
-  parameter_registry::set_from_independent(make_independent(estimate));
-  objective_function_value::current() = 0.0;
-  model.evaluate_objective();
+  evaluator.record_at(estimate);
 
   file << n << "  " << m << '\n';
   for (int i = 0; i < sd_registry.size(); ++i) sd_registry.object(i).declare_dependent();

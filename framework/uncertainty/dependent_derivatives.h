@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ad/dmatrix.h"
+#include "linalg/dmatrix.h"
 
 // The derivatives of the m reported quantities with respect to the n independent variables,
 // rows 1..m, as the derivative stage wrote them. A missing or short file, or one written

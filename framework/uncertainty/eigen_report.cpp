@@ -2,7 +2,7 @@
 
 #include <iomanip>
 
-#include "ad/linear_algebra.h"
+#include "linalg/linear_algebra.h"
 
 namespace {
 

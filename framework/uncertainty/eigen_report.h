@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "ad/dmatrix.h"
+#include "linalg/dmatrix.h"
 
 // The ".eva" file: the eigen-structure of the Hessian and, on request, the Cholesky factor of
 // the correlation matrix. Numbers carry 10 significant digits with the decimal point and

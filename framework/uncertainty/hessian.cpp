@@ -1,10 +1,10 @@
 #include <cstdint>
 
 #include "ad/derivatives.h"
-#include "framework/run/binary_stream.h"
-#include "framework/run/function_minimizer.h"
-#include "framework/run/hooks.h"
-#include "framework/run/parameter_registry.h"
+#include "base/hooks.h"
+#include "framework/core/binary_stream.h"
+#include "framework/core/objective_evaluator.h"
+#include "framework/core/parameter_registry.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "framework/uncertainty/work_files.h"
 
@@ -22,30 +22,30 @@ double stored_step(double from, double step) {
 
 // Row i of the Hessian: central differences of the gradient at two step sizes, combined so
 // that the h² term of their error cancels. x holds the estimate on entry and on return.
-dvector hessian_row(function_minimizer& model, dvector& x, int i) {
+dvector hessian_row(const objective_evaluator& evaluator, dvector& x, int i) {
   const int n = x.indexmax();
   const double centre = x(i);
   dvector g1(1, n), g2(1, n), g3(1, n), g4(1, n);
 
   const double d1 = stored_step(centre, base_step);
   x(i) = centre + d1;
-  model.evaluate_function(x, g1);
+  evaluator.value_and_gradient(x, g1);
   const double d2 = stored_step(x(i), -base_step);
   x(i) = centre + d2;
-  model.evaluate_function(x, g2);
+  evaluator.value_and_gradient(x, g2);
 
   const double small_step = step_ratio * base_step;
   const double d3 = stored_step(centre, small_step);
   x(i) = centre + d3;
-  model.evaluate_function(x, g3);
+  evaluator.value_and_gradient(x, g3);
   x(i) = centre - small_step;
   const double d4 = stored_step(x(i), -small_step);
   x(i) = centre + d4;
-  model.evaluate_function(x, g4);
+  evaluator.value_and_gradient(x, g4);
 
   // The parameter objects still hold the last perturbed point.
   x(i) = centre;
-  parameter_registry::set_from_independent(make_independent(x));
+  evaluator.set_parameters(x);
 
   const double ratio_squared = step_ratio * step_ratio;
   dvector row(1, n);
@@ -59,7 +59,7 @@ dvector hessian_row(function_minimizer& model, dvector& x, int i) {
 
 }  // namespace
 
-void compute_hessian(function_minimizer& model) {
+void compute_hessian(const objective_evaluator& evaluator) {
   const int n = parameter_registry::count_active_variables();
   dvector x(1, n);
   parameter_registry::copy_to_independent(x);
@@ -72,7 +72,7 @@ void compute_hessian(function_minimizer& model) {
   file << static_cast<int32_t>(n);
   for (int i = 1; i <= n; ++i) {
     print_formatted("Estimating row %d out of %d for hessian\n", i, n);
-    file << hessian_row(model, x, i);
+    file << hessian_row(evaluator, x, i);
   }
   close_written_file(file, name);
 }

@@ -1,15 +1,15 @@
 #include <iostream>
 
-#include "ad/linear_algebra.h"
-#include "framework/run/hooks.h"
-#include "framework/run/options.h"
-#include "framework/run/parameter_registry.h"
-#include "framework/run/text_output_file.h"
+#include "base/hooks.h"
+#include "base/text_output_file.h"
+#include "framework/core/options.h"
+#include "framework/core/parameter_registry.h"
 #include "framework/uncertainty/covariance_file.h"
 #include "framework/uncertainty/eigen_report.h"
 #include "framework/uncertainty/matrix_work_file.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "framework/uncertainty/work_files.h"
+#include "linalg/linear_algebra.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "ad/linear_algebra.h"
-#include "framework/run/cifstream.h"
-#include "framework/run/hooks.h"
-#include "framework/run/text_output_file.h"
+#include "base/hooks.h"
+#include "base/text_output_file.h"
+#include "framework/core/cifstream.h"
 #include "framework/uncertainty/work_files.h"
+#include "linalg/linear_algebra.h"
 
 namespace {
 

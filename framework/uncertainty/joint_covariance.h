@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ad/dmatrix.h"
-#include "ad/dvector.h"
+#include "linalg/dmatrix.h"
+#include "linalg/dvector.h"
 
 // The joint covariance of the parameters on their own scale and the reported quantities, by
 // the delta method, as a lower triangle: rows[l - 1] holds C(l, 1..l). Elements 1..n are the

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "framework/run/binary_stream.h"
+#include "framework/core/binary_stream.h"
 
 matrix_file_status read_square_matrix_file(const std::string& name, int n, dmatrix& matrix,
                                            int& rows_read) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ad/dmatrix.h"
+#include "linalg/dmatrix.h"
 
 // Reading a work file of a 32-bit count n followed by an n×n matrix of doubles row by row,
 // as the Hessian stage writes it. Each reader reports the outcome in its own words.

@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "ad/linear_algebra.h"
-#include "framework/estimation/console_keys.h"
-#include "framework/run/function_minimizer.h"
-#include "framework/run/hooks.h"
-#include "framework/run/parameter_registry.h"
-#include "framework/run/stddev_params.h"
+#include "base/console_keys.h"
+#include "base/hooks.h"
+#include "framework/core/objective_evaluator.h"
+#include "framework/core/parameter_registry.h"
+#include "framework/core/stddev_params.h"
 #include "framework/uncertainty/mcmc_histograms.h"
 #include "framework/uncertainty/random_generator.h"
 #include "framework/uncertainty/saved_chain.h"
+#include "linalg/linear_algebra.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ void chain_state::rescale_steps(double multiplier) {
   step_scale *= multiplier;
 }
 
-mcmc_chain::mcmc_chain(function_minimizer& model, chain_state& state, const mcmc_options& options,
-                       bool restarted)
-    : model_(model),
+mcmc_chain::mcmc_chain(const objective_evaluator& evaluator, chain_state& state,
+                       const mcmc_options& options, bool restarted)
+    : evaluator_(evaluator),
       state_(state),
       options_(options),
       restarted_(restarted),
@@ -115,7 +115,7 @@ void mcmc_chain::propose_and_decide() {
   const double reverse_density =
       options_.law.log_density(room_at_current_values(), state_.factor, reverse);
 
-  const double proposed_density = -model_.evaluate_function(independent_);
+  const double proposed_density = -evaluator_.value(independent_);
   const double log_ratio =
       proposed_density - (forward_density - reverse_density) - state_.log_density;
   ++state_.proposals;

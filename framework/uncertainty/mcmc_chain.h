@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "ad/dmatrix.h"
-#include "ad/dvector.h"
 #include "framework/uncertainty/bounded_steps.h"
 #include "framework/uncertainty/mcmc_options.h"
+#include "linalg/dmatrix.h"
+#include "linalg/dvector.h"
 
-class function_minimizer;
+class objective_evaluator;
 class mcmc_histograms;
 class saved_chain_writer;
 
@@ -42,7 +42,7 @@ struct chain_state {
 // acceptance rate. Derivative recording must be off.
 class mcmc_chain {
  public:
-  mcmc_chain(function_minimizer& model, chain_state& state, const mcmc_options& options,
+  mcmc_chain(const objective_evaluator& evaluator, chain_state& state, const mcmc_options& options,
              bool restarted);
 
   // Runs up to the given number of iterations; a q typed on the console stops the chain
@@ -58,7 +58,7 @@ class mcmc_chain {
   void accumulate();
   bound_room room_at_current_values() const;
 
-  function_minimizer& model_;
+  const objective_evaluator& evaluator_;
   chain_state& state_;
   const mcmc_options& options_;
   bool restarted_;

@@ -4,10 +4,10 @@
 #include <iostream>
 #include <system_error>
 
-#include "framework/run/binary_stream.h"
-#include "framework/run/cifstream.h"
-#include "framework/run/hooks.h"
-#include "framework/run/text_output_file.h"
+#include "base/hooks.h"
+#include "base/text_output_file.h"
+#include "framework/core/binary_stream.h"
+#include "framework/core/cifstream.h"
 #include "framework/uncertainty/work_files.h"
 
 void write_sims_file(int parameter_count, int iterations) {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ad/dmatrix.h"
-#include "ad/dvector.h"
+#include "linalg/dmatrix.h"
+#include "linalg/dvector.h"
 
 // The sampler's small files. Each is reported, naming it, when it cannot be written.
 

@@ -5,10 +5,10 @@
 #include <iostream>
 #include <utility>
 
-#include "framework/run/binary_stream.h"
-#include "framework/run/cifstream.h"
-#include "framework/run/stddev_params.h"
-#include "framework/run/text_output_file.h"
+#include "base/text_output_file.h"
+#include "framework/core/binary_stream.h"
+#include "framework/core/cifstream.h"
+#include "framework/core/stddev_params.h"
 #include "framework/uncertainty/work_files.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ad/dmatrix.h"
-#include "ad/dvector.h"
+#include "linalg/dmatrix.h"
+#include "linalg/dvector.h"
 
 class uostream;
 

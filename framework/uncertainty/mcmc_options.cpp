@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "framework/run/number_text.h"
-#include "framework/run/options.h"
+#include "base/number_text.h"
+#include "framework/core/options.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "ad/derivatives.h"
-#include "ad/linear_algebra.h"
-#include "framework/run/function_minimizer.h"
-#include "framework/run/hooks.h"
-#include "framework/run/parameter_registry.h"
-#include "framework/run/phases.h"
-#include "framework/run/stddev_params.h"
+#include "ad/recording_scope.h"
+#include "base/hooks.h"
+#include "framework/core/objective_evaluator.h"
+#include "framework/core/parameter_registry.h"
+#include "framework/core/phases.h"
+#include "framework/core/stddev_params.h"
 #include "framework/uncertainty/mcmc_chain.h"
 #include "framework/uncertainty/mcmc_files.h"
 #include "framework/uncertainty/mcmc_histograms.h"
@@ -18,6 +18,7 @@
 #include "framework/uncertainty/saved_chain.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "framework/uncertainty/work_files.h"
+#include "linalg/linear_algebra.h"
 
 namespace {
 
@@ -63,12 +64,12 @@ void take_over_restart_state(chain_state& chain, mcmc_histograms& histograms) {
 // The chain's first state, weighed. The state is taken back from the parameters after the
 // evaluation, as after every accepted proposal, so that it is one the bounded transform
 // can produce: a starting value outside the bounds is moved inside.
-void evaluate_first_state(function_minimizer& model, chain_state& chain) {
+void evaluate_first_state(const objective_evaluator& evaluator, chain_state& chain) {
   const int n = chain.parameters.size();
   parameter_registry::restore_model_values(chain.parameters);
   dvector independent(1, n);
   parameter_registry::copy_to_independent(independent);
-  chain.log_density = -model.evaluate_function(independent);
+  chain.log_density = -evaluator.value(independent);
   parameter_registry::copy_model_values(chain.parameters);
   chain.reported.allocate(1, static_cast<int>(mcmc_histograms::sampled_labels().size()));
   copy_sd_values(sd_sample_registry, chain.reported);
@@ -104,7 +105,8 @@ void finish_chain(const chain_state& chain, const mcmc_options& options,
 
 }  // namespace
 
-void run_mcmc(function_minimizer& model, int iterations, int seed, double multiplier, int restart) {
+void run_mcmc(const objective_evaluator& evaluator, int iterations, int seed, double multiplier,
+              int restart) {
   if (sd_registry.size() == 0) {
     std::cerr << " You must declare at least one object of type sdreport \n"
               << " to do the mcmc calculations\n";
@@ -136,11 +138,10 @@ void run_mcmc(function_minimizer& model, int iterations, int seed, double multip
     chain.parameters = starting_parameters(n);
   }
 
-  const bool recording = gradient_structure::derivatives_recorded();
-  gradient_structure::set_NO_DERIVATIVES();
+  const recording_scope no_recording(false);
   write_sims_file(n, iterations);
   create_empty_chain_file();
-  evaluate_first_state(model, chain);
+  evaluate_first_state(evaluator, chain);
 
   const mcmc_options options = read_mcmc_options();
   if (!restart) histograms.start_store();
@@ -149,10 +150,9 @@ void run_mcmc(function_minimizer& model, int iterations, int seed, double multip
 
   chain.parameter_sums.allocate(1, n);
   chain.product_sums.allocate(1, n, 1, n);
-  mcmc_chain(model, chain, options, restart != 0).run(iterations, histograms, saved.get());
+  mcmc_chain(evaluator, chain, options, restart != 0).run(iterations, histograms, saved.get());
 
   finish_chain(chain, options, histograms);
   if (saved) saved->close();
   sampling_mode = 0;
-  if (recording) gradient_structure::set_YES_DERIVATIVES();
 }

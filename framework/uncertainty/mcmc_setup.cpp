@@ -3,15 +3,15 @@
 #include <cmath>
 #include <iostream>
 
-#include "ad/linear_algebra.h"
-#include "framework/run/ad_comm.h"
-#include "framework/run/hooks.h"
-#include "framework/run/number_text.h"
-#include "framework/run/options.h"
-#include "framework/run/parameter_registry.h"
+#include "base/hooks.h"
+#include "base/number_text.h"
+#include "framework/core/ad_comm.h"
+#include "framework/core/options.h"
+#include "framework/core/parameter_registry.h"
 #include "framework/uncertainty/correlation_modification.h"
 #include "framework/uncertainty/covariance_file.h"
 #include "framework/uncertainty/mcmc_files.h"
+#include "linalg/linear_algebra.h"
 
 namespace {
 

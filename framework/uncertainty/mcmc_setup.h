@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ad/dmatrix.h"
-#include "ad/dvector.h"
+#include "linalg/dmatrix.h"
+#include "linalg/dvector.h"
 
 // The shape of the sampler's proposal and where its chain starts.
 

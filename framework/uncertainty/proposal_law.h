@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "ad/dmatrix.h"
-#include "ad/dvector.h"
 #include "framework/uncertainty/bounded_steps.h"
+#include "linalg/dmatrix.h"
+#include "linalg/dvector.h"
 
 // The law the sampler draws its steps from: the truncated normal; uniform components
 // ("-mcu"); or the truncated normal mixed with probing steps ("-mcgrope"), which are taken

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "ad/dvector.h"
-#include "framework/run/binary_stream.h"
+#include "framework/core/binary_stream.h"
+#include "linalg/dvector.h"
 
 // ".psv", the states a chain saves for a later evaluation: the number of parameters n as a
 // 32-bit integer, then one record of n doubles per saved state.

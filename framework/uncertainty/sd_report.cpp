@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/run/function_minimizer.h"
-#include "framework/run/hooks.h"
-#include "framework/run/initial_params.h"
-#include "framework/run/parameter_registry.h"
-#include "framework/run/stddev_params.h"
-#include "framework/run/text_output_file.h"
+#include "base/hooks.h"
+#include "base/text_output_file.h"
+#include "framework/core/initial_params.h"
+#include "framework/core/parameter_registry.h"
+#include "framework/core/stddev_params.h"
 #include "framework/uncertainty/covariance_file.h"
 #include "framework/uncertainty/dependent_derivatives.h"
 #include "framework/uncertainty/joint_covariance.h"
@@ -19,7 +18,12 @@
 
 namespace {
 
-using report_object = function_minimizer::report_object;
+// One object of the standard-deviation report: an active parameter object or a reported
+// quantity, with its element count.
+struct report_object {
+  adstring label;
+  int size;
+};
 
 std::vector<report_object> list_report_objects() {
   std::vector<report_object> objects;
@@ -139,10 +143,10 @@ void write_cor_file(const report_contents& report) {
 
 }  // namespace
 
-void write_sd_report(function_minimizer& model) {
+void write_sd_report() {
   const int n = parameter_registry::count_active_variables();
   const int m = sd_total_size();
-  model.report_objects = list_report_objects();
+  const std::vector<report_object> report_objects = list_report_objects();
 
   dvector estimate(1, n);
   parameter_registry::copy_to_independent(estimate);
@@ -156,8 +160,8 @@ void write_sd_report(function_minimizer& model) {
   report.deviations = standard_deviations(rows, n);
   store_reported_deviations(report.deviations, n);
   report.rounded_covariances = round_trip_through_file(rows, n, work_file_name(".tmp"));
-  report.labels = element_labels(model.report_objects);
-  report.longest_label = longest_label(model.report_objects);
+  report.labels = element_labels(report_objects);
+  report.longest_label = longest_label(report_objects);
   report.values = element_values(n, n + m);
   report.log_determinant = hessian_log_determinant(covariance, slopes);
   write_std_file(report);

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ad/adstring.h"
-#include "ad/dvector.h"
+#include "base/adstring.h"
+#include "linalg/dvector.h"
 
 // The lines of the ".std" and ".cor" reports, without their line ends. The name column is as
 // wide as the longest label.

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "framework/run/ad_comm.h"
-#include "framework/run/hooks.h"
+#include "base/hooks.h"
+#include "framework/core/ad_comm.h"
 
 std::string work_file_name(const char* extension) {
   if (ad_comm::working_directory_given) return ad_comm::program_name.str() + extension;

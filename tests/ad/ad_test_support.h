@@ -13,7 +13,7 @@
 
 #include "ad/derivatives.h"
 #include "ad/dvar_vector.h"
-#include "ad/dvector.h"
+#include "linalg/dvector.h"
 #include "ad/gradient_structure.h"
 
 namespace ad_test {

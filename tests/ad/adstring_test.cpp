@@ -1,4 +1,4 @@
-#include "ad/adstring.h"
+#include "base/adstring.h"
 
 #include <gtest/gtest.h>
 

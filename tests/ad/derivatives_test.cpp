@@ -10,7 +10,7 @@
 
 #include "ad/dvar_vector.h"
 #include "ad/dvariable.h"
-#include "ad/dvector.h"
+#include "linalg/dvector.h"
 #include "ad/gradient_structure.h"
 #include "tests/ad/ad_test_support.h"
 

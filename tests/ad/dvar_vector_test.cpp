@@ -8,7 +8,7 @@
 #include "ad/derivatives.h"
 #include "ad/dvar_matrix.h"
 #include "ad/dvariable.h"
-#include "ad/dvector.h"
+#include "linalg/dvector.h"
 #include "ad/gradient_structure.h"
 #include "ad/named.h"
 #include "tests/ad/ad_test_support.h"

@@ -1,4 +1,4 @@
-#include "ad/dvector.h"
+#include "linalg/dvector.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "ad/dmatrix.h"
+#include "linalg/dmatrix.h"
 
 namespace {
 

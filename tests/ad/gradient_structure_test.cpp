@@ -15,7 +15,7 @@
 #include "ad/derivatives.h"
 #include "ad/dvar_vector.h"
 #include "ad/dvariable.h"
-#include "ad/dvector.h"
+#include "linalg/dvector.h"
 #include "support/allocation_counter.h"
 #include "tests/ad/ad_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "ad/linear_algebra.h"
+#include "linalg/linear_algebra.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/estimation/console_keys.h"
+#include "base/console_keys.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>

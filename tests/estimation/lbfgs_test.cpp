@@ -11,7 +11,7 @@
 #include "framework/estimation/lbfgs_core.h"
 #include "framework/estimation/lbfgs_driver.h"
 #include "framework/estimation/lbfgs_search.h"
-#include "framework/run/hooks.h"
+#include "base/hooks.h"
 
 namespace {
 

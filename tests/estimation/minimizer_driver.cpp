@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "framework/run/hooks.h"
+#include "base/hooks.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "ad/dvector.h"
+#include "linalg/dvector.h"
 #include "framework/estimation/fmm.h"
-#include "framework/run/hooks.h"
+#include "base/hooks.h"
 
 // Value of a test objective at x, its gradient written into g.
 using objective = std::function<double(const dvector& x, dvector& g)>;

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "framework/run/hooks.h"
+#include "base/hooks.h"
 
 namespace {
 

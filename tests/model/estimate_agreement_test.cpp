@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/run/ad_comm.h"
-#include "framework/run/hooks.h"
-#include "framework/run/parameter_registry.h"
-#include "framework/run/stddev_params.h"
+#include "framework/core/ad_comm.h"
+#include "base/hooks.h"
+#include "framework/core/parameter_registry.h"
+#include "framework/core/stddev_params.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "model/model_parameters.h"
 #include "support/program_run.h"
@@ -111,18 +111,18 @@ struct fitted_model {
   dvector estimate;
   double value_at_estimate = 0.0;
 
-  double objective(const dvector& x) const { return model->evaluate_function(x); }
+  double objective(const dvector& x) const { return model->evaluator().value(x); }
 
   dvector gradient(const dvector& x) const {
     dvector g(1, x.size());
-    model->evaluate_function(x, g);
+    model->evaluator().value_and_gradient(x, g);
     return g;
   }
 
   // The elements of the standard-deviation report: the active parameters on their own
   // scale, then the reported quantities.
   vector report_values(const dvector& x) const {
-    model->evaluate_function(x);
+    model->evaluator().value(x);
     dvector parameters(1, parameter_registry::count_active_variables());
     parameter_registry::copy_model_values(parameters);
     dvector reported(1, sd_total_size());
@@ -176,10 +176,10 @@ class EstimateAgreementTest : public ::testing::Test {
     model.prepare_model();
     model.configure_run_limits();
     model.estimate_in_phases();
-    compute_hessian(model);
-    save_dependent_derivatives(model);
+    compute_hessian(model.evaluator());
+    save_dependent_derivatives(model.evaluator());
     hess_inv();
-    write_sd_report(model);
+    write_sd_report();
 
     fitted->estimate.allocate(1, parameter_registry::count_active_variables());
     parameter_registry::copy_to_independent(fitted->estimate);

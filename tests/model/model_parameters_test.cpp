@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ad/derivatives.h"
-#include "framework/run/binary_stream.h"
-#include "framework/run/parameter_registry.h"
-#include "framework/run/phases.h"
+#include "framework/core/binary_stream.h"
+#include "framework/core/parameter_registry.h"
+#include "framework/core/phases.h"
 #include "tests/model/model_test_support.h"
 
 namespace {

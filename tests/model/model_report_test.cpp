@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/run/phases.h"
+#include "framework/core/phases.h"
 #include "model/model_parameters.h"
 #include "tests/model/model_test_support.h"
 

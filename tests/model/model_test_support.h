@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/run/ad_comm.h"
+#include "framework/core/ad_comm.h"
 #include "support/command_line.h"
 #include "support/scratch_directory.h"
 

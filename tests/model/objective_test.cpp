@@ -11,8 +11,8 @@
 
 #include "ad/derivatives.h"
 #include "ad/gradient_structure.h"
-#include "framework/run/parameter_registry.h"
-#include "framework/run/phases.h"
+#include "framework/core/parameter_registry.h"
+#include "framework/core/phases.h"
 #include "model/model_parameters.h"
 #include "tests/ad/ad_test_support.h"
 #include "tests/model/model_test_support.h"

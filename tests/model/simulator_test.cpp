@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/run/ad_comm.h"
+#include "framework/core/ad_comm.h"
 #include "model/model_data.h"
-#include "model/population_dynamics.h"
+#include "model/processes/population_dynamics.h"
 #include "support/program_run.h"
 
 using ::testing::HasSubstr;

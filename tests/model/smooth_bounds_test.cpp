@@ -1,4 +1,4 @@
-#include "model/smooth_bounds.h"
+#include "model/processes/smooth_bounds.h"
 
 #include <gtest/gtest.h>
 

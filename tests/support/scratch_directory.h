@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "framework/run/ad_comm.h"
+#include "framework/core/ad_comm.h"
 
 // Runs each test in a fresh empty directory with ad_comm in its unconstructed state.
 class scratch_directory_test : public ::testing::Test {

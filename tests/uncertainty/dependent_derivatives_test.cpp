@@ -37,7 +37,7 @@ model_layout mixed_and_constant() {
 
 TEST_F(dependent_derivatives_test, WritesTenDigitDerivativesAndLabels) {
   linear_quadratic_model model(mixed_and_constant());
-  save_dependent_derivatives(model);
+  save_dependent_derivatives(model.evaluator());
   EXPECT_EQ(read_file("kelvane.dep"),
             "3  2\r\n"
             " 0.1234567891 1.5e-12 2\r\n"
@@ -48,13 +48,13 @@ TEST_F(dependent_derivatives_test, WritesTenDigitDerivativesAndLabels) {
 
 TEST_F(dependent_derivatives_test, WithoutReportedQuantitiesHoldsOnlyTheHeader) {
   linear_quadratic_model model(layout_with_reported({}, {}, {}));
-  save_dependent_derivatives(model);
+  save_dependent_derivatives(model.evaluator());
   EXPECT_EQ(read_file("kelvane.dep"), "3  0\r\n");
 }
 
 TEST_F(dependent_derivatives_test, LeavesTheEstimateAndRecordingOff) {
   linear_quadratic_model model(mixed_and_constant());
-  save_dependent_derivatives(model);
+  save_dependent_derivatives(model.evaluator());
   EXPECT_FALSE(gradient_structure::derivatives_recorded());
   EXPECT_EQ(model.parameter_value(0), 0.5);
   EXPECT_EQ(model.parameter_value(2), 2.0);
@@ -64,7 +64,7 @@ TEST_F(dependent_derivatives_test, LeavesTheEstimateAndRecordingOff) {
 
 TEST_F(dependent_derivatives_test, ReadsWhatTheStageWrote) {
   linear_quadratic_model model(mixed_and_constant());
-  save_dependent_derivatives(model);
+  save_dependent_derivatives(model.evaluator());
   const dmatrix jacobian = read_dependent_derivatives(3, 2);
   EXPECT_EQ(jacobian(1, 1), 0.1234567891);
   EXPECT_EQ(jacobian(1, 2), 1.5e-12);
@@ -106,7 +106,7 @@ TEST_F(dependent_derivatives_test, FileWrittenShortIsNamedAndRemoved) {
   std::filesystem::create_symlink("/dev/full", "kelvane.dep");
   linear_quadratic_model model(mixed_and_constant());
   CaptureStderr();
-  save_dependent_derivatives(model);
+  save_dependent_derivatives(model.evaluator());
   EXPECT_EQ(GetCapturedStderr(), "Error trying to write file kelvane.dep\n");
   EXPECT_FALSE(std::filesystem::is_symlink("kelvane.dep"));
 }

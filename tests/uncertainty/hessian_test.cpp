@@ -26,7 +26,7 @@ TEST_F(hessian_test, RowsOfAQuadraticAreItsCurvature) {
   const model_layout layout = three_parameter_quadratic();
   linear_quadratic_model model(layout);
   print_capture capture;
-  compute_hessian(model);
+  compute_hessian(model.evaluator());
 
   const binary_matrix hessian = read_binary_matrix("kelvane.hes", 3);
   EXPECT_EQ(hessian.count, 3);
@@ -41,7 +41,7 @@ TEST_F(hessian_test, EvaluatesFourTimesPerRowAndLeavesTheEstimate) {
   const model_layout layout = three_parameter_quadratic();
   linear_quadratic_model model(layout);
   print_capture capture;
-  compute_hessian(model);
+  compute_hessian(model.evaluator());
 
   EXPECT_EQ(model.evaluations, 12);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(model.parameter_value(i), layout.start_values[i]);
@@ -61,7 +61,7 @@ TEST_F(hessian_test, DividesByTheStepsActuallyTaken) {
   layout.slope = {0.0, 0.0};
   linear_quadratic_model model(layout);
   print_capture capture;
-  compute_hessian(model);
+  compute_hessian(model.evaluator());
 
   const binary_matrix hessian = read_binary_matrix("kelvane.hes", 2);
   ASSERT_EQ(hessian.rows.size(), 2u);
@@ -74,7 +74,7 @@ TEST_F(hessian_test, DividesByTheStepsActuallyTaken) {
 TEST_F(hessian_test, WithoutActiveParametersHoldsOnlyTheCount) {
   linear_quadratic_model model(model_layout{});
   print_capture capture;
-  compute_hessian(model);
+  compute_hessian(model.evaluator());
 
   EXPECT_EQ(read_file("kelvane.hes"), std::string(4, '\0'));
   EXPECT_EQ(capture.text(), "");
@@ -86,7 +86,7 @@ TEST_F(hessian_test, GoesToTheWorkingDirectory) {
   ad_comm::working_directory_given = 1;
   linear_quadratic_model model(three_parameter_quadratic());
   print_capture capture;
-  compute_hessian(model);
+  compute_hessian(model.evaluator());
 
   EXPECT_EQ(read_file("run/prog.hes").size(), 4u + 8u * 9u);
   EXPECT_FALSE(exists("kelvane.hes"));
@@ -98,7 +98,7 @@ TEST_F(hessian_test, FileThatCannotBeCreatedIsNamedAndItsReaderStops) {
   linear_quadratic_model model(three_parameter_quadratic());
   print_capture capture;
   CaptureStderr();
-  compute_hessian(model);
+  compute_hessian(model.evaluator());
   EXPECT_EQ(GetCapturedStderr(), "Error trying to create file missing/prog.hes\n");
   EXPECT_EXIT(hess_inv(), ::testing::ExitedWithCode(1),
               "^Error trying to open file missing/prog.hes\n$");

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "framework/run/function_minimizer.h"
-#include "framework/run/objective_function_value.h"
-#include "framework/run/param_init_number.h"
-#include "framework/run/stddev_params.h"
+#include "framework/driver/function_minimizer.h"
+#include "framework/core/objective_function_value.h"
+#include "framework/core/param_init_number.h"
+#include "framework/core/stddev_params.h"
 
 // What the test model is made of. Parameters are unbounded, in declaration order.
 struct model_layout {

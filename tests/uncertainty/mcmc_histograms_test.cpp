@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/run/stddev_params.h"
+#include "framework/core/stddev_params.h"
 #include "uncertainty_test.h"
 
 namespace {

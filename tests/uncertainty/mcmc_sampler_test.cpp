@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/run/parameter_registry.h"
-#include "framework/run/phases.h"
+#include "framework/core/parameter_registry.h"
+#include "framework/core/phases.h"
 #include "mcmc_test_support.h"
 
 namespace {
@@ -164,7 +164,7 @@ TEST_F(chain_test, ARestartAddsItsIterationsToTheSampleAndTheSavedStates) {
 }
 
 TEST_F(chain_test, ARestartWithoutItsHistogramFileEndsTheRun) {
-  EXPECT_EXIT(run_mcmc(model_, 100, 5, 1.0, 1), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(run_mcmc(model_.evaluator(), 100, 5, 1.0, 1), ::testing::ExitedWithCode(1),
               "Error trying to open file prog.hst\n"
               "Cannot continue the chain of an earlier run \\(-mcr\\)\n");
 }
@@ -258,7 +258,7 @@ TEST_F(chain_test, ProbingAndUniformStepsSampleTheSamePosterior) {
 TEST(sampler_without_reported_quantities, SaysSoAndSamplesNothing) {
   sampled_model model(two_parameters(), false);
   ::testing::internal::CaptureStderr();
-  run_mcmc(model, 100, 5, 1.0, 0);
+  run_mcmc(model.evaluator(), 100, 5, 1.0, 0);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             " You must declare at least one object of type sdreport \n"
             " to do the mcmc calculations\n");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ad/linear_algebra.h"
+#include "linalg/linear_algebra.h"
 #include "mcmc_test_support.h"
 
 namespace {

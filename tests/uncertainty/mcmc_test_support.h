@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "ad/dvector.h"
-#include "framework/run/function_minimizer.h"
-#include "framework/run/objective_function_value.h"
-#include "framework/run/param_init_number.h"
-#include "framework/run/stddev_params.h"
+#include "linalg/dvector.h"
+#include "framework/driver/function_minimizer.h"
+#include "framework/core/objective_function_value.h"
+#include "framework/core/param_init_number.h"
+#include "framework/core/stddev_params.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "support/command_line.h"
 #include "uncertainty_test.h"
@@ -95,7 +95,7 @@ class sampler_test : public uncertainty_test {
                      int restart = 0) {
     print_capture printed;
     ::testing::internal::CaptureStderr();
-    run_mcmc(model, draws, seed, multiplier, restart);
+    run_mcmc(model.evaluator(), draws, seed, multiplier, restart);
     errors = ::testing::internal::GetCapturedStderr();
     return printed.text();
   }

@@ -40,9 +40,9 @@ class sd_report_test : public uncertainty_test {
   // The derivative and report stages on the model, from the covariance above.
   std::string report(linear_quadratic_model& model) {
     write_binary_matrix("kelvane.cov", 2, covariance);
-    save_dependent_derivatives(model);
+    save_dependent_derivatives(model.evaluator());
     CaptureStderr();
-    write_sd_report(model);
+    write_sd_report();
     return GetCapturedStderr();
   }
 };
@@ -75,15 +75,11 @@ TEST_F(sd_report_test, ReportsWithTheLongestLabelSettingTheNameColumn) {
   EXPECT_FALSE(exists("kelvane.tmp"));
 }
 
-TEST_F(sd_report_test, HandsTheReportedQuantitiesTheirDeviationsAndListsTheObjects) {
+TEST_F(sd_report_test, HandsTheReportedQuantitiesTheirDeviations) {
   linear_quadratic_model model(report_layout("sd_half_of_a", "sd_constant"));
   report(model);
   EXPECT_EQ(model.reported(0).stored_value(), 1.0);
   EXPECT_EQ(model.reported(1).stored_value(), 0.0);
-  ASSERT_EQ(model.report_objects.size(), 4u);
-  EXPECT_EQ(model.report_objects[0].label, "a");
-  EXPECT_EQ(model.report_objects[3].label, "sd_constant");
-  EXPECT_EQ(model.report_objects[3].size, 1);
 }
 
 struct short_label_case {
@@ -121,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(sd_report_test, NonPositiveParameterVarianceLeavesNoReport) {
   linear_quadratic_model model(report_layout("half", "zero"));
   write_binary_matrix("kelvane.cov", 2, {{-1.0, 0.0}, {0.0, 1.0}});
-  save_dependent_derivatives(model);
-  EXPECT_EXIT(write_sd_report(model), ExitedWithCode(1),
+  save_dependent_derivatives(model.evaluator());
+  EXPECT_EXIT(write_sd_report(), ExitedWithCode(1),
               "Estimated covariance matrix may not be positive definite\n$");
   EXPECT_FALSE(exists("prog.std"));
   EXPECT_FALSE(exists("prog.cor"));
@@ -141,11 +137,11 @@ class broken_covariance_test : public sd_report_test,
 
 TEST_P(broken_covariance_test, EndsTheRunNamingTheFile) {
   linear_quadratic_model model(report_layout("half", "zero"));
-  save_dependent_derivatives(model);
+  save_dependent_derivatives(model.evaluator());
   std::string bytes(reinterpret_cast<const char*>(&GetParam().count), 4);
   for (double value : GetParam().values) bytes.append(reinterpret_cast<const char*>(&value), 8);
   write_file("kelvane.cov", bytes);
-  EXPECT_EXIT(write_sd_report(model), ExitedWithCode(1), GetParam().message);
+  EXPECT_EXIT(write_sd_report(), ExitedWithCode(1), GetParam().message);
   EXPECT_FALSE(exists("prog.std"));
 }
 
@@ -164,10 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(sd_report_test, MissingWorkFilesEndTheRunNamingThem) {
   linear_quadratic_model model(report_layout("half", "zero"));
-  EXPECT_EXIT(write_sd_report(model), ExitedWithCode(1),
+  EXPECT_EXIT(write_sd_report(), ExitedWithCode(1),
               "^Error trying to open file kelvane.cov\n$");
   write_binary_matrix("kelvane.cov", 2, covariance);
-  EXPECT_EXIT(write_sd_report(model), ExitedWithCode(1),
+  EXPECT_EXIT(write_sd_report(), ExitedWithCode(1),
               "^Error trying to open file kelvane.dep\n$");
 }
 
@@ -177,8 +173,8 @@ TEST_F(sd_report_test, TemporaryFileLivesInTheWorkingDirectory) {
   ad_comm::working_directory_given = 1;
   linear_quadratic_model model(report_layout("half", "zero"));
   write_binary_matrix("run/prog.cov", 2, covariance);
-  save_dependent_derivatives(model);
-  EXPECT_EXIT(write_sd_report(model), ExitedWithCode(1),
+  save_dependent_derivatives(model.evaluator());
+  EXPECT_EXIT(write_sd_report(), ExitedWithCode(1),
               "Error trying to create file run/prog.tmp\n$");
   EXPECT_FALSE(exists("run/prog.std"));
   EXPECT_FALSE(exists("kelvane.tmp"));
@@ -191,10 +187,10 @@ class uncertainty_sequence_test : public uncertainty_test {
   void report_from_hessian(const matrix_rows& hessian) {
     linear_quadratic_model model(report_layout("half", "zero"));
     write_binary_matrix("kelvane.hes", 2, hessian);
-    save_dependent_derivatives(model);
+    save_dependent_derivatives(model.evaluator());
     hess_inv();
     CaptureStderr();
-    write_sd_report(model);
+    write_sd_report();
     GetCapturedStderr();
   }
 };

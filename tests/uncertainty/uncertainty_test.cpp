@@ -3,7 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "framework/run/hooks.h"
+#include "base/hooks.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/run/hooks.h"
+#include "base/hooks.h"
 #include "support/scratch_directory.h"
 
 using matrix_rows = std::vector<std::vector<double>>;

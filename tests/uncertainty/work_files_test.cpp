@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/run/ad_comm.h"
+#include "framework/core/ad_comm.h"
 
 namespace {
 

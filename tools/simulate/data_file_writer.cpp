@@ -5,7 +5,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "framework/run/text_output_file.h"
+#include "base/text_output_file.h"
 
 namespace {
 

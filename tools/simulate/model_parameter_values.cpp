@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "framework/run/cifstream.h"
-#include "model/smooth_bounds.h"
+#include "framework/core/cifstream.h"
+#include "model/processes/smooth_bounds.h"
 #include "tools/simulate/simulation_options.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "model/parameter_table.h"
-#include "model/population_dynamics.h"
+#include "model/processes/population_dynamics.h"
 
 // The model's 33 parameters in declaration order, as a parameter file lists them: the
 // log-scale values of growth rates, capacities, first-year biomass and interaction

@@ -1,0 +1,14 @@
+#include "ad/gradient_structure.h"
+#include "framework/core/startup_files.h"
+#include "model/model_parameters.h"
+
+int main(int argc, char** argv) {
+  open_startup_files();
+  gradient_structure::set_NO_DERIVATIVES();
+  const long arrmblsize = 150000;
+  model_parameters model(arrmblsize, argc, argv);
+  model.settings.print_interval = 10;
+  model.prepare_model();
+  model.run_stages(argc, argv);
+  return 0;
+}

@@ -1,0 +1,54 @@
+#include "base/interrupt_handler.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "base/console_keys.h"
+
+std::atomic<int> interrupt_flag{0};
+
+static_assert(std::atomic<int>::is_always_lock_free,
+              "the interrupt handler may only touch a lock-free flag");
+
+namespace {
+
+constexpr int kStandardOutput = 1;
+
+void install(int signal, void (*handler)(int)) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // Reads and writes of the evaluation in progress carry on after the interrupt.
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+
+void end_process(int) {
+  restore_console_mode();
+  _exit(1);
+}
+
+// Only async-signal-safe calls: the prompt goes straight to the file descriptor because
+// standard output's buffer may be in use by the interrupted code.
+void ask_for_key(int signal) {
+  install(signal, end_process);
+  interrupt_flag = 1;
+  const char prompt[] = "\npress q to quit or c to invoke derivative checker: ";
+  const char* next = prompt;
+  size_t left = sizeof prompt - 1;
+  while (left > 0) {
+    const ssize_t written = write(kStandardOutput, next, left);
+    if (written <= 0) break;
+    next += written;
+    left -= static_cast<size_t>(written);
+  }
+}
+
+}  // namespace
+
+void install_interrupt_handler() {
+  install(SIGINT, ask_for_key);
+}

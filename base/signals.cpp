@@ -1,0 +1,23 @@
+#include "base/signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <initializer_list>
+
+namespace {
+
+void end_process(int) {
+  _exit(1);
+}
+
+}  // namespace
+
+void install_fatal_signal_handlers() {
+  struct sigaction action = {};
+  action.sa_handler = end_process;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : {SIGFPE, SIGSEGV, SIGILL, SIGINT}) {
+    sigaction(signal_number, &action, nullptr);
+  }
+}

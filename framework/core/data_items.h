@@ -1,0 +1,15 @@
+#pragma once
+
+#include "linalg/dmatrix.h"
+
+// Declared items of the model's data section, read from ad_comm::data_stream. Any number
+// that is missing or not wholly a number ends the process with exit code 1 and a message on
+// the error stream naming the data file and the item; so does a data stream that is none.
+
+// One integer.
+int read_data_int(const char* name);
+
+// A matrix with the given index ranges, read row by row. A matrix without elements reads
+// nothing and needs no data file; one larger than the rest of the file can hold is refused
+// before it is allocated.
+dmatrix read_data_matrix(int row_min, int row_max, int col_min, int col_max, const char* name);

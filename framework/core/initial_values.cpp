@@ -1,0 +1,47 @@
+#include "framework/core/initial_values.h"
+
+#include <iostream>
+#include <string>
+
+#include "framework/core/ad_comm.h"
+#include "base/hooks.h"
+
+namespace {
+
+bool read_binary_value(uistream& in, const adstring& parameter_name, double& value) {
+  if (!(in >> value)) {
+    std::cerr << "Error reading binary initial parameter file " << in.file_name()
+              << ": it ends before the value of " << parameter_name << '\n';
+    fatal_exit(1);
+  }
+  return true;
+}
+
+bool read_text_value(cifstream& in, const adstring& parameter_name, double& value) {
+  std::string token;
+  switch (in.read_number(value, token)) {
+    case token_status::ok:
+      return true;
+    case token_status::end_of_input:
+      std::cerr << "Error reading " << in.file_name() << ": it ends before the value of "
+                << parameter_name << '\n';
+      break;
+    case token_status::malformed:
+      std::cerr << "Error reading " << in.file_name() << ": the value of " << parameter_name
+                << " \"" << token << "\" is not a number\n";
+      break;
+  }
+  fatal_exit(1);
+}
+
+}  // namespace
+
+bool read_initial_value(const adstring& parameter_name, double& value) {
+  if (ad_comm::binary_parameter_stream) {
+    return read_binary_value(*ad_comm::binary_parameter_stream, parameter_name, value);
+  }
+  if (ad_comm::parameter_stream) {
+    return read_text_value(*ad_comm::parameter_stream, parameter_name, value);
+  }
+  return false;
+}

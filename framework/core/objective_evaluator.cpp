@@ -1,0 +1,54 @@
+#include "framework/core/objective_evaluator.h"
+
+#include <utility>
+
+#include "ad/derivatives.h"
+#include "ad/recording_scope.h"
+#include "framework/core/objective_function_value.h"
+#include "framework/core/parameter_registry.h"
+
+objective_evaluator::objective_evaluator(std::function<void()> evaluate_model)
+    : evaluate_model_(std::move(evaluate_model)) {}
+
+int objective_evaluator::size() const {
+  return parameter_registry::count_active_variables();
+}
+
+dvector objective_evaluator::current_point() const {
+  dvector x(1, size());
+  parameter_registry::copy_to_independent(x);
+  return x;
+}
+
+void objective_evaluator::set_parameters(const dvector& x) const {
+  parameter_registry::set_from_independent(make_independent(x));
+}
+
+double objective_evaluator::value(const dvector& x) const {
+  const recording_scope recording(false);
+  return evaluate(x);
+}
+
+double objective_evaluator::value_and_gradient(const dvector& x, dvector& g) const {
+  const recording_scope recording(true);
+  const double f = evaluate(x);
+  compute_gradient(x.size(), g);
+  return f;
+}
+
+void objective_evaluator::record_at(const dvector& x) const {
+  gradient_structure::set_YES_DERIVATIVES();
+  parameter_registry::set_from_independent(make_independent(x));
+  objective_function_value::current() = 0.0;
+  evaluate_model_();
+}
+
+// The total is the last value recorded, so that a reverse sweep from it gives dF/dx.
+double objective_evaluator::evaluate(const dvector& x) const {
+  dvariable total = parameter_registry::set_from_independent(make_independent(x));
+  objective_function_value& objective = objective_function_value::current();
+  objective = 0.0;
+  evaluate_model_();
+  total += objective;
+  return ::value(total);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+#include "linalg/dvector.h"
+
+// The one way to evaluate the model at a point x of the independent variables (the active
+// parameters on the minimizer's scale, in declaration order). Each evaluation sets the
+// parameter objects from x, zeroes the model's objective and runs the model; the value is
+//   F(x) = sum of the parameters' bound penalties + objective,
+// the function every minimizer, the Hessian, the sampler and the tools work on.
+class objective_evaluator {
+ public:
+  // evaluate_model runs the model's objective code on the current parameter values.
+  explicit objective_evaluator(std::function<void()> evaluate_model);
+
+  // The number of independent variables: the active parameters' element count.
+  int size() const;
+  // The independent variables of the current parameter values.
+  dvector current_point() const;
+  // Sets the parameter objects from x without evaluating the model.
+  void set_parameters(const dvector& x) const;
+
+  // F(x), without recording derivatives; the recording state is left as found.
+  double value(const dvector& x) const;
+  // F(x), and its gradient in g(g.indexmin()...) by one recorded evaluation and one
+  // reverse sweep; the recording state is left as found.
+  double value_and_gradient(const dvector& x, dvector& g) const;
+  // Evaluates the model at x with derivatives recorded and leaves the recording in place,
+  // so that the caller can declare dependent quantities and take their derivatives before
+  // the next evaluation. The recording state is left on.
+  void record_at(const dvector& x) const;
+
+ private:
+  double evaluate(const dvector& x) const;
+
+  std::function<void()> evaluate_model_;
+};

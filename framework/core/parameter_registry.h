@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ad/dvar_vector.h"
+#include "linalg/dvector.h"
+
+class initial_params;
+class uostream;
+
+// The process-wide table of every declared parameter object, in declaration order. The
+// order fixes the layout of the independent-variable vector and of the parameter files.
+// Each pass below visits the active objects only, unless it says otherwise.
+class parameter_registry {
+ public:
+  static constexpr int capacity = 250;
+
+  static void add(initial_params* object);
+  static int size() { return count_; }
+  static initial_params& object(int i) { return *objects_[i]; }
+  // Forgets every object (for a new model in the same process).
+  static void clear() { count_ = 0; }
+
+  static int count_active_variables();
+  static int count_active_objects();
+  static void copy_to_independent(dvector& x);
+  // Sets the objects from x and returns the sum of the bound penalties.
+  static dvariable set_from_independent(const dvar_vector& x);
+  // As set_from_independent, with one running penalty whose value after object k is stored
+  // in penalties(k); returns the sum of the stored values.
+  static double set_from_independent_recording(const dvar_vector& x, dvector& penalties);
+  static int transform_derivative(dvector& d, const dvector& x);
+  static void set_from_model_values(const dvector& v);
+  static void copy_model_values(dvector& v);
+  static void restore_model_values(const dvector& v);
+  static void distance_to_bounds(dvector& lower, dvector& upper);
+  // Every object, active or not.
+  static void write_text_values(std::ostream& os);
+  static void write_binary_values(uostream& os);
+
+ private:
+  inline static initial_params* objects_[capacity] = {};
+  inline static int count_ = 0;
+};

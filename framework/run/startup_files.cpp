@@ -1,8 +1,0 @@
-#include "framework/run/startup_files.h"
-
-#include "framework/run/text_output_file.h"
-
-void open_startup_files() {
-  static text_output_file variance_file("variance");
-  static text_output_file eigenvector_report("eigv.rpt");
-}

@@ -1,6 +1,0 @@
-#pragma once
-
-#include "ad/adstring.h"
-
-// Prints the usage text for the program called name through print_hook.
-void print_usage(const adstring& name);

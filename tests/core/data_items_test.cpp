@@ -1,0 +1,104 @@
+#include "framework/core/data_items.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "framework/core/ad_comm.h"
+#include "support/scratch_directory.h"
+
+namespace {
+
+using ::testing::ExitedWithCode;
+
+class data_items_test : public scratch_directory_test {
+ protected:
+  static void use_data(const std::string& contents) {
+    write_file("shoal.dat", contents);
+    ad_comm::data_stream = std::make_unique<cifstream>("shoal.dat");
+  }
+};
+
+TEST_F(data_items_test, ReadsCountAndMatrixAcrossLinesAndComments) {
+  use_data("# years\n2\n# data\n1 2\n3\n 4.5 5 # end of row 2\n6\n");
+  const int years = read_data_int("nyrs");
+  const dmatrix data = read_data_matrix(1, years, 0, 2, "Data");
+  EXPECT_EQ(years, 2);
+  EXPECT_EQ(data.rowmax(), 2);
+  EXPECT_EQ(data.colmin(), 0);
+  EXPECT_EQ(data(1, 0), 1);
+  EXPECT_EQ(data(1, 2), 3);
+  EXPECT_EQ(data(2, 0), 4.5);
+  EXPECT_EQ(data(2, 2), 6);
+}
+
+TEST_F(data_items_test, EmptyMatrixNeedsNoDataFile) {
+  const dmatrix data = read_data_matrix(1, 0, 1, 87, "Data");
+  EXPECT_EQ(data.rowsize(), 0);
+}
+
+TEST_F(data_items_test, MissingDataFileEndsRun) {
+  const char* expected =
+      "^ Error trying to read in model data \n This is usual caused by a missing DAT file \n$";
+  EXPECT_EXIT(read_data_int("nyrs"), ExitedWithCode(1), expected);
+  EXPECT_EXIT(read_data_matrix(1, 2, 1, 3, "Data"), ExitedWithCode(1), expected);
+}
+
+struct bad_int_case {
+  const char* contents;
+  const char* message;
+};
+
+class bad_count_test : public data_items_test,
+                       public ::testing::WithParamInterface<bad_int_case> {};
+
+TEST_P(bad_count_test, NamesFileAndItem) {
+  use_data(GetParam().contents);
+  EXPECT_EXIT(read_data_int("nyrs"), ExitedWithCode(1), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, bad_count_test,
+    ::testing::Values(
+        bad_int_case{"1.5\n", "^Error reading shoal\\.dat: nyrs: \"1\\.5\" is not an integer\n$"},
+        bad_int_case{"12abc\n", "^Error reading shoal\\.dat: nyrs: \"12abc\" is not an integer\n$"},
+        bad_int_case{"99999999999\n",
+                     "^Error reading shoal\\.dat: nyrs: \"99999999999\" is not an integer\n$"},
+        bad_int_case{"# only a comment\n",
+                     "^Error reading shoal\\.dat: the file ends before nyrs\n$"},
+        bad_int_case{"", "^Error reading shoal\\.dat: the file ends before nyrs\n$"}));
+
+class bad_element_test : public data_items_test,
+                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(bad_element_test, NamesFileRowAndColumn) {
+  use_data(std::string("1 2 3\n4 5 ") + GetParam() + "\n");
+  EXPECT_EXIT(read_data_matrix(1, 2, 1, 3, "Data"), ExitedWithCode(1),
+              "^Error reading shoal\\.dat: Data row 2 column 3: \"" + std::string(GetParam()) +
+                  "\" is not a number\n$");
+}
+
+INSTANTIATE_TEST_SUITE_P(Elements, bad_element_test,
+                         ::testing::Values("12abc", "12,5", "1e999", "nan", "abc"));
+
+TEST_F(data_items_test, MatrixEndingEarlyNamesMissingElement) {
+  use_data("1 2 3\n4 # two numbers missing\n");
+  EXPECT_EXIT(read_data_matrix(1, 2, 1, 3, "Data"), ExitedWithCode(1),
+              "^Error reading shoal\\.dat: the file ends before Data row 2 column 2\n$");
+}
+
+TEST_F(data_items_test, MatrixLargerThanFileIsRefusedBeforeAllocation) {
+  use_data("1 2 3\n");
+  EXPECT_EXIT(read_data_matrix(1, 2000000000, 1, 87, "Data"), ExitedWithCode(1),
+              "^Error reading shoal\\.dat: Data needs 2000000000 rows of 87 numbers, more than "
+              "the rest of the file can hold\n$");
+}
+
+TEST_F(data_items_test, MatrixWithExtremeBoundsIsRefused) {
+  use_data("1 2 3\n");
+  EXPECT_EXIT(read_data_matrix(-2000000000, 2000000000, 1, 1, "Data"), ExitedWithCode(1),
+              "^Error reading shoal\\.dat: Data needs 4000000001 rows of 1 numbers");
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "framework/core/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/core/ad_comm.h"
+#include "base/hooks.h"
+#include "support/command_line.h"
+
+namespace {
+
+struct lookup_case {
+  std::vector<const char*> arguments;
+  const char* tag;
+  int index;
+  int count;
+};
+
+class find_option_test : public ::testing::TestWithParam<lookup_case> {};
+
+TEST_P(find_option_test, MatchesWholeArgumentsAndCountsItsArguments) {
+  command_line line(GetParam().arguments);
+  EXPECT_EQ(find_option(line.argc(), line.argv(), GetParam().tag), GetParam().index);
+  int count = -1;
+  EXPECT_EQ(find_option_with_count(line.argc(), line.argv(), GetParam().tag, count),
+            GetParam().index);
+  if (GetParam().index >= 0) {
+    EXPECT_EQ(count, GetParam().count);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookups, find_option_test,
+    ::testing::Values(lookup_case{{"prog", "-nohessian"}, "-nohess", -1, 0},
+                      lookup_case{{"prog", "-noest"}, "-est", -1, 0},
+                      lookup_case{{"prog", "-NOHESS"}, "-nohess", -1, 0},
+                      lookup_case{{"prog", "-ams=5"}, "-ams", -1, 0},
+                      lookup_case{{"-est", "-nohess"}, "-est", 0, 0},
+                      lookup_case{{"prog", "-nohess", "-nohess", "x"}, "-nohess", 1, 0},
+                      lookup_case{{"prog", "-mcmc", "100", "-nohess"}, "-mcmc", 1, 1},
+                      lookup_case{{"prog", "-mcmc", "-5"}, "-mcmc", 1, 0},
+                      lookup_case{{"prog", "-ainp", "a", "b"}, "-ainp", 1, 2},
+                      lookup_case{{"prog", "-ainp", ""}, "-ainp", 1, 1},
+                      lookup_case{{"prog", "-mcmc"}, "-mcmc", 1, 0}));
+
+std::string printed;
+void capture(const char* text) {
+  printed += text;
+}
+
+class read_positive_option_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    printed.clear();
+    print_hook = capture;
+  }
+  void TearDown() override {
+    print_hook = saved_print_hook_;
+    ad_comm::reset_state();
+  }
+  void use(command_line& line) {
+    ad_comm::argc = line.argc();
+    ad_comm::argv = line.argv();
+  }
+
+ private:
+  print_function saved_print_hook_ = print_hook;
+};
+
+TEST_F(read_positive_option_test, AbsentTagLeavesValueAndPrintsNothing) {
+  command_line line({"prog", "-nohess"});
+  use(line);
+  int value = 150000;
+  EXPECT_EQ(read_positive_option("-ams", "-ams option needs positive integer -- ignored", value),
+            -1);
+  EXPECT_EQ(value, 150000);
+  EXPECT_EQ(printed, "");
+}
+
+TEST_F(read_positive_option_test, TagWithoutArgumentPrintsMessage) {
+  for (const std::vector<const char*>& arguments :
+       {std::vector<const char*>{"prog", "-ams"}, std::vector<const char*>{"prog", "-ams", "-x"}}) {
+    printed.clear();
+    command_line line(arguments);
+    use(line);
+    int value = 150000;
+    EXPECT_EQ(read_positive_option("-ams", "-ams option needs positive integer -- ignored", value),
+              -1);
+    EXPECT_EQ(value, 150000);
+    EXPECT_EQ(printed, "-ams option needs positive integer -- ignored\n");
+  }
+}
+
+TEST_F(read_positive_option_test, StoresLeadingIntegerOfArgument) {
+  struct {
+    const char* argument;
+    int value;
+  } cases[] = {{"300000", 300000}, {"100kb", 100}, {"abc", 0}, {"0", 0}};
+  for (const auto& c : cases) {
+    command_line line({"prog", "-nox", "-gbs", c.argument});
+    use(line);
+    int value = -1;
+    EXPECT_EQ(read_positive_option("-gbs", "message", value), 2) << c.argument;
+    EXPECT_EQ(value, c.value) << c.argument;
+  }
+  EXPECT_EQ(printed, "");
+}
+
+}  // namespace
