@@ -131,6 +131,7 @@ report() {
   problems=$((problems + 1))
 }
 
+# Hidden folders and CMake build trees, which hold generated C++ files, are not sources.
 mapfile -d '' files < <(find . -mindepth 1 \( -name '.*' -o -path ./tests -o -path ./bench -o \
   -type d -exec test -e '{}/CMakeCache.txt' ';' \) -prune -o -type f -regextype posix-extended \
   -regex "$cxx_file_pattern" -print0 | sort -z)
