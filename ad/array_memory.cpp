@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "ad/dvariable.h"
+#include "base/hooks.h"
 
 array_memory& array_memory::instance() {
   static array_memory memory;
@@ -16,7 +17,7 @@ dvariable* array_memory::allocate(std::size_t count) {
     std::cerr << " No memory for dvar_vectors\n"
               << " Need to increase ARRAY_MEMBLOCK_SIZE parameter\n"
                  "In gradient_structure declaration\n";
-    std::exit(1);
+    fatal_exit(1);
   }
   in_use_ += bytes;
   std::vector<dvariable*>& spare = free_blocks_[count];

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "ad/gradient_structure.h"
+#include "base/hooks.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ dvar_vector make_independent(const dvector& x) {
 void compute_gradient(int n, dvector& g) {
   if (g.size() < n) {
     std::cerr << "gradient vector size is less than the number of variables\n";
-    std::exit(1);
+    fatal_exit(1);
   }
   for (int i = g.indexmin(); i < g.indexmin() + n; ++i) g(i) = 0.0;
   gradient_structure* workspace = gradient_structure::instance();
@@ -70,7 +71,7 @@ void add_dependent_variable(const dvariable& x) {
               << " exceeded \n"
               << "use gradient_structure::set_NUM_DEPENDENT_VARIABLES(int i);\n"
               << "to increase the number of dependent variables\n";
-    std::exit(1);
+    fatal_exit(1);
   }
   dependents.push_back(t->record(x.tape_index(), 1.0));
 }

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "ad/array_memory.h"
+#include "base/hooks.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void dvar_vector::copy_values_from(const dvar_vector& other) {
   if (other.indexmin() != indexmin() || other.indexmax() != indexmax()) {
     std::fprintf(stderr, "dvar_vector assignment: bounds %d..%d and %d..%d differ\n", indexmin(),
                  indexmax(), other.indexmin(), other.indexmax());
-    std::exit(1);
+    fatal_exit(1);
   }
   for (int i = 0; i < size_; ++i) data_[i] = other.data_[i];
 }
@@ -94,7 +95,7 @@ dvar_vector& dvar_vector::operator=(const dvector& values) {
   if (values.indexmin() != indexmin() || values.indexmax() != indexmax()) {
     std::fprintf(stderr, "dvar_vector assignment: bounds %d..%d and %d..%d differ\n", indexmin(),
                  indexmax(), values.indexmin(), values.indexmax());
-    std::exit(1);
+    fatal_exit(1);
   }
   for (int i = indexmin(); i <= indexmax(); ++i) (*this)(i) = values(i);
   return *this;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "ad/array_memory.h"
+#include "base/hooks.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ gradient_structure::gradient_structure(long array_memory_size) {
     std::cerr << "More than one gradient_structure object has been declared.\n"
               << "  Only one gradient_structure object can exist. Check the scope\n"
               << "  of the objects declared.\n";
-    std::exit(1);
+    fatal_exit(1);
   }
   const std::size_t variables = static_cast<std::size_t>(gradstack_buffer_size_);
   const std::size_t operands = static_cast<std::size_t>(cmpdif_buffer_size_) / 16;
@@ -36,7 +37,7 @@ gradient_structure::gradient_structure(long array_memory_size) {
   } catch (const std::bad_alloc&) {
     std::cerr << "Memory allocation error in grad_stack constructor\n"
               << " trying to allocate " << gradstack_buffer_size_ * 40 << " bytes\n";
-    std::exit(1);
+    fatal_exit(1);
   }
   // Values left by an earlier workspace would otherwise point into this empty recording.
   tape_.rewind();
@@ -85,7 +86,7 @@ void gradient_structure::create_temporary_files() {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
       std::fprintf(stderr, "Error opening temporary gradient file %s\n", path.c_str());
-      std::exit(1);
+      fatal_exit(1);
     }
     std::fclose(file);
   }

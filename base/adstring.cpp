@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "base/hooks.h"
+
 namespace {
 
 [[noreturn]] void index_error(const char* type, int i, int size) {
   std::cerr << "Error in " << type << ": index " << i << " is outside 1.." << size << '\n';
-  std::exit(1);
+  fatal_exit(1);
 }
 
 }  // namespace

@@ -7,9 +7,13 @@
 
 namespace {
 
-void print_to_standard_output(const char* text) { std::fputs(text, stdout); }
+void print_to_standard_output(const char* text) {
+  std::fputs(text, stdout);
+}
 
-void exit_process(int code) { std::exit(code); }
+void exit_process(int code) {
+  std::exit(code);
+}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/hooks.h"
 #include "linalg/eigen_conversion.h"
 #include "linalg/linear_algebra.h"
 
@@ -23,7 +24,7 @@ dmatrix choleski_decomp(const dmatrix& a) {
   dmatrix factor;
   if (!try_choleski_decomp(a, factor)) {
     std::fputs("Error matrix not positive definite in choleski_decomp\n", stderr);
-    std::exit(1);
+    fatal_exit(1);
   }
   return factor;
 }

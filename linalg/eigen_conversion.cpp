@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/hooks.h"
+
 Eigen::MatrixXd to_eigen_square(const dmatrix& a, const char* operation) {
   if (a.rowsize() != a.colsize()) {
     std::fprintf(stderr, "Error -- matrix of %d rows and %d columns is not square in %s\n",
                  a.rowsize(), a.colsize(), operation);
-    std::exit(1);
+    fatal_exit(1);
   }
   Eigen::MatrixXd m(a.rowsize(), a.colsize());
   for (int i = 0; i < a.rowsize(); ++i) {

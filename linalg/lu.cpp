@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/hooks.h"
 #include "linalg/eigen_conversion.h"
 #include "linalg/linear_algebra.h"
 
@@ -38,7 +39,7 @@ dmatrix inv(const dmatrix& a) {
   dmatrix inverse;
   if (!try_inv(a, inverse)) {
     std::fputs("Error in matrix inverse -- matrix singular in inv(dmatrix)\n", stderr);
-    std::exit(1);
+    fatal_exit(1);
   }
   return inverse;
 }
