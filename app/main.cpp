@@ -1,8 +1,10 @@
 #include "ad/gradient_structure.h"
+#include "framework/core/run_context.h"
 #include "framework/core/startup_files.h"
 #include "model/model_parameters.h"
 
 int main(int argc, char** argv) {
+  const run_context context;
   open_startup_files();
   gradient_structure::set_NO_DERIVATIVES();
   const long arrmblsize = 150000;

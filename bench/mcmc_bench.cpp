@@ -110,8 +110,8 @@ void BM_mcmc_proposal(benchmark::State& state) {
 // saved state and the running sums for the empirical covariance.
 void BM_mcmc_output(benchmark::State& state) {
   estimated_example e;
-  dvector reported(1, sd_sample_registry.size());
-  copy_sd_values(sd_sample_registry, reported);
+  dvector reported(1, sd_sample_registry().size());
+  copy_sd_values(sd_sample_registry(), reported);
   mcmc_histograms histograms(mcmc_histograms::sampled_labels(), report_file_name(".mcm"),
                              report_file_name(".hst"));
   histograms.start_store();

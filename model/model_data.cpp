@@ -20,7 +20,7 @@ dvector sum_columns(const dmatrix& data, std::initializer_list<int> columns) {
 }
 
 const char* data_file_name() {
-  return ad_comm::data_stream->file_name().c_str();
+  return ad_comm::data_stream()->file_name().c_str();
 }
 
 }  // namespace

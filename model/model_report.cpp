@@ -9,8 +9,8 @@ namespace {
 
 // .rep for the last phase, .r01 ... .r09 before it, then .r10 and on.
 std::string report_extension() {
-  if (current_phase == max_phase) return ".rep";
-  return (current_phase < 10 ? ".r0" : ".r") + std::to_string(current_phase);
+  if (current_phase() == max_phase()) return ".rep";
+  return (current_phase() < 10 ? ".r0" : ".r") + std::to_string(current_phase());
 }
 
 void area_block(std::ostream& os, const char* area_label, const dvector& observed,
@@ -28,7 +28,7 @@ void area_block(std::ostream& os, const char* area_label, const dvector& observe
 }  // namespace
 
 void model_parameters::write_model_report() {
-  const std::string file_name = program_name.str() + report_extension();
+  const std::string file_name = program_name().str() + report_extension();
   text_output_file report(file_name);
   if (!report.is_open()) {
     std::cerr << "error trying to open report file " << file_name << '\n';

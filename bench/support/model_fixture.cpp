@@ -50,6 +50,8 @@ example_model_run::~example_model_run() {
 
 counting_model& example_model_run::new_model(const std::vector<std::string>& options) {
   model_.reset();
+  context_.reset();
+  context_ = std::make_unique<run_context>();
   arguments_ = {"shoal"};
   arguments_.insert(arguments_.end(), options.begin(), options.end());
   argument_pointers_.clear();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/run_context.h"
 #include "model/model_parameters.h"
 
 // The model, counting its evaluations of the objective, in total and at each phase start.
@@ -42,5 +43,7 @@ class example_model_run {
   // The command line of the current model, which keeps pointers into it.
   std::vector<std::string> arguments_;
   std::vector<char*> argument_pointers_;
+  // Each model runs in a context of its own, as in a program.
+  std::unique_ptr<run_context> context_;
   std::unique_ptr<counting_model> model_;
 };

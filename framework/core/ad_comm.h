@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "base/adstring.h"
+#include "base/text_output_file.h"
 #include "framework/core/binary_stream.h"
 #include "framework/core/cifstream.h"
-#include "base/text_output_file.h"
 
-// The process-wide command-line store, constructed first as a base of the model. Its state
-// is reachable from every stage without a pointer to the model object.
+// The command-line store, constructed first as a base of the model. Its state lives in the
+// installed run context, so every stage reaches it without a pointer to the model object.
 class ad_comm {
  public:
   // Installs the fatal signal handlers, derives program_name (and the "-wd" directory), prints
@@ -19,20 +19,14 @@ class ad_comm {
   ad_comm(const ad_comm&) = delete;
   ad_comm& operator=(const ad_comm&) = delete;
 
-  // Returns every field to its state before construction; for tests.
-  static void reset_state();
-
-  static int argc;
-  static char** argv;
-  // The base name of every file, with the working directory in front when one was given.
-  static adstring program_name;
-  // The "-wd" directory ending in '/', or empty.
-  static adstring working_directory;
-  static int working_directory_given;
-
-  // Each is none when its file is not in use.
-  static std::unique_ptr<cifstream> data_stream;
-  static std::unique_ptr<cifstream> parameter_stream;
-  static std::unique_ptr<uistream> binary_parameter_stream;
-  static std::unique_ptr<text_output_file> log_stream;
+  // The command-line state of the installed run context (see run_context.h).
+  static int& argc();
+  static char**& argv();
+  static adstring& program_name();
+  static adstring& working_directory();
+  static int& working_directory_given();
+  static std::unique_ptr<cifstream>& data_stream();
+  static std::unique_ptr<cifstream>& parameter_stream();
+  static std::unique_ptr<uistream>& binary_parameter_stream();
+  static std::unique_ptr<text_output_file>& log_stream();
 };

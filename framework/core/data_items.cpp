@@ -10,16 +10,16 @@
 namespace {
 
 cifstream& checked_data_stream() {
-  if (!ad_comm::data_stream) {
+  if (!ad_comm::data_stream()) {
     std::cerr << " Error trying to read in model data " << '\n';
     std::cerr << " This is usual caused by a missing DAT file " << '\n';
     fatal_exit(1);
   }
-  return *ad_comm::data_stream;
+  return *ad_comm::data_stream();
 }
 
 [[noreturn]] void data_error(const std::string& problem) {
-  std::cerr << "Error reading " << ad_comm::data_stream->file_name() << ": " << problem << '\n';
+  std::cerr << "Error reading " << ad_comm::data_stream()->file_name() << ": " << problem << '\n';
   fatal_exit(1);
 }
 

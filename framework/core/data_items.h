@@ -2,7 +2,7 @@
 
 #include "linalg/dmatrix.h"
 
-// Declared items of the model's data section, read from ad_comm::data_stream. Any number
+// Declared items of the model's data section, read from ad_comm::data_stream(). Any number
 // that is missing or not wholly a number ends the process with exit code 1 and a message on
 // the error stream naming the data file and the item; so does a data stream that is none.
 

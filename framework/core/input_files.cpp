@@ -11,17 +11,17 @@ namespace {
 // The argument after the option at index when one exists and does not begin with '-'; the
 // default name otherwise, after printing invalid_message.
 adstring option_file_name(int index, const adstring& default_name, const char* invalid_message) {
-  if (index + 1 < ad_comm::argc && ad_comm::argv[index + 1][0] != '-') {
-    return ad_comm::argv[index + 1];
+  if (index + 1 < ad_comm::argc() && ad_comm::argv()[index + 1][0] != '-') {
+    return ad_comm::argv()[index + 1];
   }
   std::cerr << invalid_message << '\n';
   return default_name;
 }
 
 void open_data_file() {
-  adstring name = ad_comm::program_name + ".dat";
-  if (ad_comm::argc > 1) {
-    const int index = find_option(ad_comm::argc, ad_comm::argv, "-ind");
+  adstring name = ad_comm::program_name() + ".dat";
+  if (ad_comm::argc() > 1) {
+    const int index = find_option(ad_comm::argc(), ad_comm::argv(), "-ind");
     if (index >= 0) {
       name = option_file_name(index, name, "Invalid input data command line option -- ignored");
     }
@@ -31,23 +31,23 @@ void open_data_file() {
     std::cerr << "Error trying to open data input file " << name << '\n';
     return;
   }
-  ad_comm::data_stream = std::move(stream);
+  ad_comm::data_stream() = std::move(stream);
 }
 
 void open_log_file() {
-  auto stream = std::make_unique<text_output_file>(ad_comm::program_name + ".log");
-  if (stream->is_open()) ad_comm::log_stream = std::move(stream);
+  auto stream = std::make_unique<text_output_file>(ad_comm::program_name() + ".log");
+  if (stream->is_open()) ad_comm::log_stream() = std::move(stream);
 }
 
 constexpr const char* invalid_parameter_option =
     "Invalid input parameter file command line option -- ignored";
 
 void open_binary_parameter_file(int binp_index) {
-  adstring name = ad_comm::program_name + ".bin";
+  adstring name = ad_comm::program_name() + ".bin";
   if (binp_index >= 0) name = option_file_name(binp_index, name, invalid_parameter_option);
   auto stream = std::make_unique<uistream>(name);
   if (stream->is_open()) {
-    ad_comm::binary_parameter_stream = std::move(stream);
+    ad_comm::binary_parameter_stream() = std::move(stream);
   } else if (binp_index >= 0) {
     std::cerr << "Error trying to open binary inoput par file " << name << '\n';
     fatal_exit(1);
@@ -55,11 +55,11 @@ void open_binary_parameter_file(int binp_index) {
 }
 
 void open_text_parameter_file(int ainp_index) {
-  adstring name = ad_comm::program_name + ".pin";
+  adstring name = ad_comm::program_name() + ".pin";
   if (ainp_index >= 0) name = option_file_name(ainp_index, name, invalid_parameter_option);
   auto stream = std::make_unique<cifstream>(name, '#');
   if (stream->is_open()) {
-    ad_comm::parameter_stream = std::move(stream);
+    ad_comm::parameter_stream() = std::move(stream);
   } else if (ainp_index >= 0) {
     std::cerr << "Error trying to open ascii inoput par file " << name << '\n';
     fatal_exit(1);
@@ -71,8 +71,8 @@ void open_text_parameter_file(int ainp_index) {
 void open_input_files() {
   open_data_file();
   open_log_file();
-  const int binp_index = find_option(ad_comm::argc, ad_comm::argv, "-binp");
-  const int ainp_index = find_option(ad_comm::argc, ad_comm::argv, "-ainp");
+  const int binp_index = find_option(ad_comm::argc(), ad_comm::argv(), "-binp");
+  const int ainp_index = find_option(ad_comm::argc(), ad_comm::argv(), "-ainp");
   if (ainp_index < 0) open_binary_parameter_file(binp_index);
   open_text_parameter_file(ainp_index);
 }

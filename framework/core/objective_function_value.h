@@ -7,15 +7,11 @@
 class objective_function_value : public named_dvariable {
  public:
   using named_dvariable::operator=;
-  objective_function_value() { current_ = this; }
-  ~objective_function_value() {
-    if (current_ == this) current_ = nullptr;
-  }
+  objective_function_value();
+  ~objective_function_value();
   objective_function_value(const objective_function_value&) = delete;
   objective_function_value& operator=(const objective_function_value&) = delete;
 
-  static objective_function_value& current() { return *current_; }
-
- private:
-  inline static objective_function_value* current_ = nullptr;
+  // The objective of the installed run context.
+  static objective_function_value& current();
 };

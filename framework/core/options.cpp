@@ -23,22 +23,22 @@ int find_option_with_count(int argc, char** argv, const char* tag, int& count) {
 
 int read_positive_option(const char* tag, const char* message, int& value) {
   int count = 0;
-  const int index = find_option_with_count(ad_comm::argc, ad_comm::argv, tag, count);
+  const int index = find_option_with_count(ad_comm::argc(), ad_comm::argv(), tag, count);
   if (index < 0) return -1;
   if (count == 0) {
     print_formatted("%s\n", message);
     return -1;
   }
-  value = leading_int(ad_comm::argv[index + 1]);
+  value = leading_int(ad_comm::argv()[index + 1]);
   return index;
 }
 
 bool option_present(const char* tag) {
-  return find_option(ad_comm::argc, ad_comm::argv, tag) >= 0;
+  return find_option(ad_comm::argc(), ad_comm::argv(), tag) >= 0;
 }
 
 const char* option_argument(const char* tag) {
   int count = 0;
-  const int index = find_option_with_count(ad_comm::argc, ad_comm::argv, tag, count);
-  return index >= 0 && count > 0 ? ad_comm::argv[index + 1] : nullptr;
+  const int index = find_option_with_count(ad_comm::argc(), ad_comm::argv(), tag, count);
+  return index >= 0 && count > 0 ? ad_comm::argv()[index + 1] : nullptr;
 }

@@ -15,7 +15,7 @@ void param_init_number::declare(int phase, const char* name) {
   named_dvariable::allocate(name);
   register_parameter();
   phase_start = phase;
-  if (phase > max_phase) max_phase = phase;
+  if (phase > max_phase()) max_phase() = phase;
   double initial = 0.0;
   if (!read_initial_value(label(), initial)) initial = value_without_file();
   named_dvariable::operator=(initial);
@@ -90,6 +90,6 @@ void param_init_bounded_number::copy_to_independent(dvector& x, int& index) cons
 
 void param_init_bounded_number::transform_derivative(dvector& d, const dvector& x,
                                                      int& index) const {
-  d(index) = bounded_transform_derivative(x(index), lower_bound, upper_bound, sampling_mode);
+  d(index) = bounded_transform_derivative(x(index), lower_bound, upper_bound, sampling_mode());
   ++index;
 }

@@ -19,8 +19,8 @@ void report_incomplete(const std::string& file_name) {
 }
 
 std::string phase_suffix() {
-  if (current_phase == max_phase) return "ar";
-  return (current_phase < 10 ? "0" : "") + std::to_string(current_phase);
+  if (current_phase() == max_phase()) return "ar";
+  return (current_phase() < 10 ? "0" : "") + std::to_string(current_phase());
 }
 
 void write_text_file(const std::string& file_name, double objective_value,
@@ -52,7 +52,7 @@ void write_binary_file(const std::string& file_name) {
 
 void write_parameter_files(double objective_value, double largest_gradient_magnitude) {
   const std::string suffix = phase_suffix();
-  write_text_file(ad_comm::program_name.str() + ".p" + suffix, objective_value,
+  write_text_file(ad_comm::program_name().str() + ".p" + suffix, objective_value,
                   largest_gradient_magnitude);
-  write_binary_file(ad_comm::program_name.str() + ".b" + suffix);
+  write_binary_file(ad_comm::program_name().str() + ".b" + suffix);
 }

@@ -6,18 +6,15 @@
 class initial_params;
 class uostream;
 
-// The process-wide table of every declared parameter object, in declaration order. The
-// order fixes the layout of the independent-variable vector and of the parameter files.
+// The table of every declared parameter object of the installed run context, in
+// declaration order. The order fixes the layout of the independent-variable vector and of
+// the parameter files.
 // Each pass below visits the active objects only, unless it says otherwise.
 class parameter_registry {
  public:
-  static constexpr int capacity = 250;
-
   static void add(initial_params* object);
-  static int size() { return count_; }
-  static initial_params& object(int i) { return *objects_[i]; }
-  // Forgets every object (for a new model in the same process).
-  static void clear() { count_ = 0; }
+  static int size();
+  static initial_params& object(int i);
 
   static int count_active_variables();
   static int count_active_objects();
@@ -35,8 +32,4 @@ class parameter_registry {
   // Every object, active or not.
   static void write_text_values(std::ostream& os);
   static void write_binary_values(uostream& os);
-
- private:
-  inline static initial_params* objects_[capacity] = {};
-  inline static int count_ = 0;
 };

@@ -14,10 +14,10 @@ void sd_registry_table::add(stddev_params* object) {
 }
 
 void stddev_params::register_in_sd_registry() {
-  sd_registry.add(this);
+  sd_registry().add(this);
 }
 void stddev_params::register_in_sample_registry() {
-  sd_sample_registry.add(this);
+  sd_sample_registry().add(this);
 }
 
 param_stddev_number::param_stddev_number() {
@@ -40,9 +40,9 @@ void param_stddev_number::store_value(const dvector& v, int& index) {
 void assign_sd_offsets() {
   int offset = 1;
   int next_sample = 0;
-  for (int i = 0; i < sd_registry.size() && next_sample < sd_sample_registry.size(); ++i) {
-    stddev_params& object = sd_registry.object(i);
-    if (&object == &sd_sample_registry.object(next_sample)) {
+  for (int i = 0; i < sd_registry().size() && next_sample < sd_sample_registry().size(); ++i) {
+    stddev_params& object = sd_registry().object(i);
+    if (&object == &sd_sample_registry().object(next_sample)) {
       object.set_sd_offset(offset);
       ++next_sample;
     }
@@ -52,14 +52,14 @@ void assign_sd_offsets() {
 
 int sd_total_size() {
   int total = 0;
-  for (int i = 0; i < sd_registry.size(); ++i) total += sd_registry.object(i).size();
+  for (int i = 0; i < sd_registry().size(); ++i) total += sd_registry().object(i).size();
   return total;
 }
 
 ivector sd_sample_offsets() {
-  ivector offsets(1, sd_sample_registry.size());
-  for (int i = 0; i < sd_sample_registry.size(); ++i) {
-    offsets(i + 1) = sd_sample_registry.object(i).sd_offset();
+  ivector offsets(1, sd_sample_registry().size());
+  for (int i = 0; i < sd_sample_registry().size(); ++i) {
+    offsets(i + 1) = sd_sample_registry().object(i).sd_offset();
   }
   return offsets;
 }
@@ -71,5 +71,5 @@ void copy_sd_values(sd_registry_table& registry, dvector& v) {
 
 void store_sd_values(const dvector& v) {
   int index = v.indexmin() - 1;
-  for (int i = 0; i < sd_registry.size(); ++i) sd_registry.object(i).store_value(v, index);
+  for (int i = 0; i < sd_registry().size(); ++i) sd_registry().object(i).store_value(v, index);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ad/named.h"
 #include "base/adstring.h"
 #include "linalg/dvector.h"
-#include "ad/named.h"
 
 // A quantity reported with a standard deviation. Every one is entered in the report
 // registry and in the sampler's registry, at the same position.
@@ -44,7 +44,7 @@ class param_stddev_number : public named_dvariable, public stddev_params {
   double stored_value_ = 0.0;
 };
 
-// The two process-wide tables of quantities with standard deviations.
+// A table of quantities with standard deviations, in declaration order.
 class sd_registry_table {
  public:
   static constexpr int capacity = 150;
@@ -58,8 +58,9 @@ class sd_registry_table {
   int count_ = 0;
 };
 
-inline sd_registry_table sd_registry;
-inline sd_registry_table sd_sample_registry;
+// The installed run context's tables: every reported quantity, and those the sampler stores.
+sd_registry_table& sd_registry();
+sd_registry_table& sd_sample_registry();
 
 // Gives the sampled quantities their offsets in the list of all reported values, from 1.
 void assign_sd_offsets();

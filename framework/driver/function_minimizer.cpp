@@ -25,12 +25,4 @@ function_minimizer::function_minimizer(long array_memory_size) {
   workspace_ = std::make_unique<gradient_structure>(array_memory_size);
 }
 
-// The registries point at objects the model owns; they go with it.
-function_minimizer::~function_minimizer() {
-  parameter_registry::clear();
-  sd_registry.clear();
-  sd_sample_registry.clear();
-  current_phase = 1;
-  max_phase = 1;
-  sampling_mode = 0;
-}
+function_minimizer::~function_minimizer() = default;

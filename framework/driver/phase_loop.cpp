@@ -25,7 +25,7 @@ double element_for_phase(const dvector& list, int phase) {
 
 void function_minimizer::estimate_in_phases() {
   const phase_options options = read_phase_options(settings.max_evaluations);
-  while (current_phase <= options.last_phase) {
+  while (current_phase() <= options.last_phase) {
     prepare_phase();
     const int n = parameter_registry::count_active_variables();
     if (n == 0) {
@@ -44,9 +44,9 @@ void function_minimizer::estimate_in_phases() {
     }
     finish_phase(x);
     if (settings.quit_request == 'Q') break;
-    ++current_phase;
+    ++current_phase();
   }
-  if (current_phase > max_phase) current_phase = max_phase;
+  if (current_phase() > max_phase()) current_phase() = max_phase();
 }
 
 void function_minimizer::minimize_by_simplex(dvector& x) {
@@ -99,12 +99,12 @@ void function_minimizer::configure_quasi_newton(fmm& minimizer,
   read_check_at_evaluation(minimizer.check_at_evaluation);
   read_print_interval(minimizer.print_interval);
   if (convergence_criteria.allocated()) {
-    minimizer.gradient_tolerance = element_for_phase(convergence_criteria, current_phase);
+    minimizer.gradient_tolerance = element_for_phase(convergence_criteria, current_phase());
   }
   if (options.gradient_tolerance_given) minimizer.gradient_tolerance = options.gradient_tolerance;
   if (maximum_function_evaluations.allocated()) {
     minimizer.max_evaluations =
-        static_cast<int>(element_for_phase(maximum_function_evaluations, current_phase));
+        static_cast<int>(element_for_phase(maximum_function_evaluations, current_phase()));
   }
 }
 
@@ -132,13 +132,13 @@ void function_minimizer::finish_phase(const dvector& x) {
 void function_minimizer::minimize_limited_memory(dvector& x, int history_length,
                                                  const phase_options&) {
   double criterion = convergence_criteria.allocated()
-                         ? element_for_phase(convergence_criteria, current_phase)
+                         ? element_for_phase(convergence_criteria, current_phase())
                          : settings.gradient_tolerance;
   read_criterion_option(criterion);
   gradient_structure::set_YES_DERIVATIVES();
   if (maximum_function_evaluations.allocated() && !option_present("-maxfn")) {
     settings.max_evaluations =
-        static_cast<int>(element_for_phase(maximum_function_evaluations, current_phase));
+        static_cast<int>(element_for_phase(maximum_function_evaluations, current_phase()));
   }
   settings.gradient_tolerance = criterion;
   limited_memory_settings core_settings;

@@ -45,7 +45,7 @@ void read_start_phase(const phase_options& options) {
   }
   if (n > options.last_phase) n = options.last_phase;
   if (n <= 0) n = 1;
-  current_phase = n;
+  current_phase() = n;
   std::cout << "Set current phase to " << n << std::endl;
 }
 
@@ -70,7 +70,7 @@ bool read_criterion_option(double& criterion) {
 
 phase_options read_phase_options(int& max_evaluations) {
   phase_options options;
-  options.last_phase = max_phase;
+  options.last_phase = max_phase();
   read_max_phase(options);
   read_max_evaluations(max_evaluations);
   options.gradient_tolerance_given = read_criterion_option(options.gradient_tolerance);

@@ -65,7 +65,7 @@ void function_minimizer::run_stages(int argc, char** argv) {
     configure_run_limits();
     assign_sd_offsets();
     if (present("-noest")) {
-      current_phase = max_phase;
+      current_phase() = max_phase();
     } else {
       estimate_in_phases();
     }

@@ -14,7 +14,7 @@
 
 void evaluate_saved_chain(const objective_evaluator& evaluator) {
   gradient_structure::set_NO_DERIVATIVES();
-  current_phase = max_phase;
+  current_phase() = max_phase();
   const int n = parameter_registry::count_active_variables();
   const std::string name = saved_chain_name();
   uistream file(name);

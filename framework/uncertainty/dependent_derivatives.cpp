@@ -26,10 +26,10 @@ void save_dependent_derivatives(const objective_evaluator& evaluator) {
   evaluator.record_at(estimate);
 
   file << n << "  " << m << '\n';
-  for (int i = 0; i < sd_registry.size(); ++i) sd_registry.object(i).declare_dependent();
+  for (int i = 0; i < sd_registry().size(); ++i) sd_registry().object(i).declare_dependent();
   jacobcalc(n, file);
-  for (int i = 0; i < sd_registry.size(); ++i) {
-    file << sd_registry.object(i).label() << "  " << sd_registry.object(i).size() << '\n';
+  for (int i = 0; i < sd_registry().size(); ++i) {
+    file << sd_registry().object(i).label() << "  " << sd_registry().object(i).size() << '\n';
   }
   gradient_structure::set_NO_DERIVATIVES();
   close_written_file(file, name);

@@ -122,7 +122,7 @@ void mcmc_chain::propose_and_decide() {
   const double u = random_uniform(state_.seed);
   if (log_ratio >= 0.0 || std::exp(log_ratio) > u) {
     parameter_registry::copy_model_values(state_.parameters);
-    copy_sd_values(sd_sample_registry, state_.reported);
+    copy_sd_values(sd_sample_registry(), state_.reported);
     state_.log_density = proposed_density;
     ++state_.accepted;
     ++accepted_recently_;

@@ -81,8 +81,8 @@ mcmc_histograms::~mcmc_histograms() = default;
 
 std::vector<std::string> mcmc_histograms::sampled_labels() {
   std::vector<std::string> labels;
-  for (int i = 0; i < sd_sample_registry.size(); ++i) {
-    const stddev_params& quantity = sd_sample_registry.object(i);
+  for (int i = 0; i < sd_sample_registry().size(); ++i) {
+    const stddev_params& quantity = sd_sample_registry().object(i);
     const std::string label = quantity.label().str();
     if (quantity.size() == 1) {
       labels.push_back(label);

@@ -41,9 +41,9 @@ void print_running_penalties(const dvector& independent) {
 // parameters' own scale.
 dvector transform_scale(const dvector& independent) {
   dvector scale(1, independent.size());
-  sampling_mode = 0;
+  sampling_mode() = 0;
   parameter_registry::transform_derivative(scale, independent);
-  sampling_mode = 1;
+  sampling_mode() = 1;
   return scale;
 }
 
@@ -72,7 +72,7 @@ void evaluate_first_state(const objective_evaluator& evaluator, chain_state& cha
   chain.log_density = -evaluator.value(independent);
   parameter_registry::copy_model_values(chain.parameters);
   chain.reported.allocate(1, static_cast<int>(mcmc_histograms::sampled_labels().size()));
-  copy_sd_values(sd_sample_registry, chain.reported);
+  copy_sd_values(sd_sample_registry(), chain.reported);
 }
 
 void write_empirical_covariance_of(const chain_state& chain) {
@@ -107,7 +107,7 @@ void finish_chain(const chain_state& chain, const mcmc_options& options,
 
 void run_mcmc(const objective_evaluator& evaluator, int iterations, int seed, double multiplier,
               int restart) {
-  if (sd_registry.size() == 0) {
+  if (sd_registry().size() == 0) {
     std::cerr << " You must declare at least one object of type sdreport \n"
               << " to do the mcmc calculations\n";
     return;
@@ -154,5 +154,5 @@ void run_mcmc(const objective_evaluator& evaluator, int iterations, int seed, do
 
   finish_chain(chain, options, histograms);
   if (saved) saved->close();
-  sampling_mode = 0;
+  sampling_mode() = 0;
 }

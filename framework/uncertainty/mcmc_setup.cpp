@@ -16,13 +16,13 @@
 namespace {
 
 int find_with_count(const char* tag, int& count) {
-  return find_option_with_count(ad_comm::argc, ad_comm::argv, tag, count);
+  return find_option_with_count(ad_comm::argc(), ad_comm::argv(), tag, count);
 }
 
 // "-mcrb N" raises the corrected correlations to the power N/10.
 double correlation_exponent(int index, int count) {
   if (count == 0) return 0.5;
-  const int tenths = leading_int(ad_comm::argv[index + 1]);
+  const int tenths = leading_int(ad_comm::argv()[index + 1]);
   if (tenths >= 1 && tenths <= 9) return tenths / 10.0;
   std::cerr << " -mcrb argument must be integer between 1 and 9 -- using default of 5\n";
   return 0.5;
@@ -68,7 +68,7 @@ dmatrix proposal_factor(const dmatrix& covariance, double multiplier) {
 dvector starting_parameters(int n) {
   int count = 0;
   const int index = find_with_count("-mcpin", count);
-  if (index >= 0 && count > 0) return read_starting_values(ad_comm::argv[index + 1], n);
+  if (index >= 0 && count > 0) return read_starting_values(ad_comm::argv()[index + 1], n);
   if (index >= 0) std::cerr << "Illegal option with -mcpin\n";
   dvector values(1, n);
   parameter_registry::copy_model_values(values);

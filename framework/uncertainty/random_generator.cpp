@@ -1,5 +1,7 @@
 #include "framework/uncertainty/random_generator.h"
 
+#include "framework/core/run_context.h"
+
 namespace {
 
 constexpr int32_t modulus_1 = 2147483563;
@@ -15,9 +17,7 @@ constexpr int32_t table_divisor = 1 + (modulus_1 - 1) / table_size;
 constexpr double output_scale = 4.656613057391769e-10;  // 1 / modulus_1
 constexpr double largest_draw = 0.99999988;
 
-int32_t second_state = 123456789;
-int32_t last_output = 0;
-int32_t table[table_size];
+static_assert(sizeof(run_context::random_stream::table) == table_size * sizeof(int32_t));
 
 // state <- multiplier * state mod modulus, without overflowing 32 bits.
 int32_t advance(int32_t state, int32_t multiplier, int32_t quotient, int32_t remainder,
@@ -27,26 +27,28 @@ int32_t advance(int32_t state, int32_t multiplier, int32_t quotient, int32_t rem
   return state < 0 ? state + modulus : state;
 }
 
-void restart(int32_t& seed) {
+void restart(int32_t& seed, run_context::random_stream& stream) {
   seed = seed == 0 ? 1 : -seed;
-  second_state = seed;
+  stream.second_state = seed;
   for (int step = table_size + 7; step >= 0; --step) {
     seed = advance(seed, multiplier_1, quotient_1, remainder_1, modulus_1);
-    if (step < table_size) table[step] = seed;
+    if (step < table_size) stream.table[step] = seed;
   }
-  last_output = table[0];
+  stream.last_output = stream.table[0];
 }
 
 }  // namespace
 
 double random_uniform(int32_t& seed) {
-  if (seed <= 0) restart(seed);
+  run_context::random_stream& stream = run_context::current().random;
+  if (seed <= 0) restart(seed, stream);
   seed = advance(seed, multiplier_1, quotient_1, remainder_1, modulus_1);
-  second_state = advance(second_state, multiplier_2, quotient_2, remainder_2, modulus_2);
-  const int j = last_output / table_divisor;
-  last_output = table[j] - second_state;
-  if (last_output < 1) last_output += modulus_1 - 1;
-  table[j] = seed;
-  const double draw = output_scale * last_output;
+  stream.second_state =
+      advance(stream.second_state, multiplier_2, quotient_2, remainder_2, modulus_2);
+  const int j = stream.last_output / table_divisor;
+  stream.last_output = stream.table[j] - stream.second_state;
+  if (stream.last_output < 1) stream.last_output += modulus_1 - 1;
+  stream.table[j] = seed;
+  const double draw = output_scale * stream.last_output;
   return draw > largest_draw ? largest_draw : draw;
 }

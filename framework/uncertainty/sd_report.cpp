@@ -31,8 +31,8 @@ std::vector<report_object> list_report_objects() {
     const initial_params& parameter = parameter_registry::object(i);
     if (parameter.active()) objects.push_back({parameter.label(), parameter.size()});
   }
-  for (int i = 0; i < sd_registry.size(); ++i) {
-    objects.push_back({sd_registry.object(i).label(), sd_registry.object(i).size()});
+  for (int i = 0; i < sd_registry().size(); ++i) {
+    objects.push_back({sd_registry().object(i).label(), sd_registry().object(i).size()});
   }
   return objects;
 }
@@ -56,7 +56,7 @@ dvector element_values(int n, int element_count) {
   dvector values(1, element_count);
   parameter_registry::copy_model_values(values);
   int index = n + 1;
-  for (int i = 0; i < sd_registry.size(); ++i) sd_registry.object(i).copy_value(values, index);
+  for (int i = 0; i < sd_registry().size(); ++i) sd_registry().object(i).copy_value(values, index);
   return values;
 }
 

@@ -7,12 +7,12 @@
 #include "framework/core/ad_comm.h"
 
 std::string work_file_name(const char* extension) {
-  if (ad_comm::working_directory_given) return ad_comm::program_name.str() + extension;
+  if (ad_comm::working_directory_given()) return ad_comm::program_name().str() + extension;
   return std::string("kelvane") + extension;
 }
 
 std::string report_file_name(const char* extension) {
-  return ad_comm::program_name.str() + extension;
+  return ad_comm::program_name().str() + extension;
 }
 
 void report_create_failure(const std::string& name) {

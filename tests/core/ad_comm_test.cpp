@@ -30,8 +30,8 @@ TEST_P(program_name_test, DropsDirectoryAndExtension) {
   CaptureStderr();
   ad_comm comm(line.argc(), line.argv());
   GetCapturedStderr();
-  EXPECT_EQ(ad_comm::program_name.str(), GetParam().program_name);
-  EXPECT_EQ(ad_comm::working_directory_given, 0);
+  EXPECT_EQ(ad_comm::program_name().str(), GetParam().program_name);
+  EXPECT_EQ(ad_comm::working_directory_given(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramPaths, program_name_test,
@@ -49,8 +49,8 @@ TEST_F(ad_comm_test, KeepsCommandLineForLaterLookups) {
   CaptureStderr();
   ad_comm comm(line.argc(), line.argv());
   GetCapturedStderr();
-  EXPECT_EQ(ad_comm::argc, 4);
-  EXPECT_EQ(ad_comm::argv, line.argv());
+  EXPECT_EQ(ad_comm::argc(), 4);
+  EXPECT_EQ(ad_comm::argv(), line.argv());
 }
 
 struct working_directory_case {
@@ -71,9 +71,9 @@ TEST_P(working_directory_test, PutsDirectoryBeforeBaseName) {
   CaptureStderr();
   ad_comm comm(line.argc(), line.argv());
   EXPECT_EQ(GetCapturedStderr(), c.error_output);
-  EXPECT_EQ(ad_comm::program_name.str(), c.program_name);
-  EXPECT_EQ(ad_comm::working_directory.str(), c.working_directory);
-  EXPECT_EQ(ad_comm::working_directory_given, c.given);
+  EXPECT_EQ(ad_comm::program_name().str(), c.program_name);
+  EXPECT_EQ(ad_comm::working_directory().str(), c.working_directory);
+  EXPECT_EQ(ad_comm::working_directory_given(), c.given);
 }
 
 constexpr const char* invalid_directory =
@@ -103,13 +103,13 @@ TEST_F(ad_comm_test, WorkingDirectoryHoldsDataAndLogFiles) {
   command_line line({"prog.exe", "-wd", "out"});
   {
     ad_comm comm(line.argc(), line.argv());
-    ASSERT_NE(ad_comm::data_stream, nullptr);
-    EXPECT_EQ(ad_comm::data_stream->file_name().str(), "out/prog.dat");
+    ASSERT_NE(ad_comm::data_stream(), nullptr);
+    EXPECT_EQ(ad_comm::data_stream()->file_name().str(), "out/prog.dat");
     int years = 0;
-    *ad_comm::data_stream >> years;
+    *ad_comm::data_stream() >> years;
     EXPECT_EQ(years, 3);
   }
-  EXPECT_EQ(ad_comm::data_stream, nullptr);
+  EXPECT_EQ(ad_comm::data_stream(), nullptr);
   EXPECT_TRUE(std::filesystem::exists("out/prog.log"));
   EXPECT_FALSE(std::filesystem::exists("prog.log"));
 }
@@ -204,7 +204,7 @@ TEST_F(usage_test, HelpPrintsUsageAndEndsBeforeOpeningAnyFile) {
     EXPECT_EQ(construct(line), 0) << tag;
     EXPECT_EQ(GetCapturedStderr(), "") << tag;
     EXPECT_EQ(printed, expected_usage) << tag;
-    EXPECT_EQ(ad_comm::data_stream, nullptr);
+    EXPECT_EQ(ad_comm::data_stream(), nullptr);
     EXPECT_FALSE(std::filesystem::exists("prog.log"));
   }
 }

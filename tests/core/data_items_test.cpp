@@ -16,7 +16,7 @@ class data_items_test : public scratch_directory_test {
  protected:
   static void use_data(const std::string& contents) {
     write_file("shoal.dat", contents);
-    ad_comm::data_stream = std::make_unique<cifstream>("shoal.dat");
+    ad_comm::data_stream() = std::make_unique<cifstream>("shoal.dat");
   }
 };
 

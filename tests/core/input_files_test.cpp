@@ -43,10 +43,10 @@ class input_files_test : public scratch_directory_test {
 
 TEST_F(input_files_test, MissingDataFileIsReportedAndRunGoesOn) {
   EXPECT_EQ(open_with({"prog"}), "Error trying to open data input file prog.dat\n");
-  EXPECT_EQ(ad_comm::data_stream, nullptr);
-  EXPECT_EQ(ad_comm::parameter_stream, nullptr);
-  EXPECT_EQ(ad_comm::binary_parameter_stream, nullptr);
-  ASSERT_NE(ad_comm::log_stream, nullptr);
+  EXPECT_EQ(ad_comm::data_stream(), nullptr);
+  EXPECT_EQ(ad_comm::parameter_stream(), nullptr);
+  EXPECT_EQ(ad_comm::binary_parameter_stream(), nullptr);
+  ASSERT_NE(ad_comm::log_stream(), nullptr);
   EXPECT_TRUE(std::filesystem::exists("prog.log"));
 }
 
@@ -60,8 +60,8 @@ TEST_F(input_files_test, LogFileIsEmptied) {
 TEST_F(input_files_test, DataFileNamedByOptionIsUsedAsWritten) {
   write_file("my.data", "4\n");
   EXPECT_EQ(open_with({"prog", "-ind", "my.data"}), "");
-  ASSERT_NE(ad_comm::data_stream, nullptr);
-  EXPECT_EQ(ad_comm::data_stream->file_name().str(), "my.data");
+  ASSERT_NE(ad_comm::data_stream(), nullptr);
+  EXPECT_EQ(ad_comm::data_stream()->file_name().str(), "my.data");
 }
 
 TEST_F(input_files_test, DataOptionWithoutArgumentKeepsDefault) {
@@ -69,8 +69,8 @@ TEST_F(input_files_test, DataOptionWithoutArgumentKeepsDefault) {
   for (const std::vector<const char*>& arguments :
        {std::vector<const char*>{"prog", "-ind"}, std::vector<const char*>{"prog", "-ind", "-x"}}) {
     EXPECT_EQ(open_with(arguments), "Invalid input data command line option -- ignored\n");
-    ASSERT_NE(ad_comm::data_stream, nullptr);
-    EXPECT_EQ(ad_comm::data_stream->file_name().str(), "prog.dat");
+    ASSERT_NE(ad_comm::data_stream(), nullptr);
+    EXPECT_EQ(ad_comm::data_stream()->file_name().str(), "prog.dat");
   }
 }
 
@@ -79,8 +79,8 @@ TEST_F(input_files_test, DefaultParameterFilesAreOpenedWhenPresent) {
   write_file("prog.bin", std::string(8, '\0'));
   write_file("prog.pin", "1.5\n");
   EXPECT_EQ(open_with({"prog"}), "");
-  EXPECT_NE(ad_comm::binary_parameter_stream, nullptr);
-  EXPECT_NE(ad_comm::parameter_stream, nullptr);
+  EXPECT_NE(ad_comm::binary_parameter_stream(), nullptr);
+  EXPECT_NE(ad_comm::parameter_stream(), nullptr);
 }
 
 TEST_F(input_files_test, TextParameterOptionSkipsBinaryFile) {
@@ -88,16 +88,16 @@ TEST_F(input_files_test, TextParameterOptionSkipsBinaryFile) {
   write_file("prog.bin", std::string(8, '\0'));
   write_file("start.pin", "1.5\n");
   EXPECT_EQ(open_with({"prog", "-ainp", "start.pin"}), "");
-  EXPECT_EQ(ad_comm::binary_parameter_stream, nullptr);
-  ASSERT_NE(ad_comm::parameter_stream, nullptr);
-  EXPECT_EQ(ad_comm::parameter_stream->file_name().str(), "start.pin");
+  EXPECT_EQ(ad_comm::binary_parameter_stream(), nullptr);
+  ASSERT_NE(ad_comm::parameter_stream(), nullptr);
+  EXPECT_EQ(ad_comm::parameter_stream()->file_name().str(), "start.pin");
 }
 
 TEST_F(input_files_test, BinaryParameterFileNamedByOption) {
   write_file("prog.dat", "1\n");
   write_file("start.bin", std::string(8, '\0'));
   EXPECT_EQ(open_with({"prog", "-binp", "start.bin"}), "");
-  EXPECT_NE(ad_comm::binary_parameter_stream, nullptr);
+  EXPECT_NE(ad_comm::binary_parameter_stream(), nullptr);
 }
 
 TEST_F(input_files_test, MissingNamedParameterFileEndsRun) {
@@ -119,7 +119,7 @@ TEST_F(input_files_test, ParameterOptionWithoutArgumentFallsBackToDefault) {
   write_file("prog.pin", "1.5\n");
   EXPECT_EQ(open_with({"prog", "-ainp"}),
             "Invalid input parameter file command line option -- ignored\n");
-  EXPECT_NE(ad_comm::parameter_stream, nullptr);
+  EXPECT_NE(ad_comm::parameter_stream(), nullptr);
 }
 
 }  // namespace

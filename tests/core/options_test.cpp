@@ -58,11 +58,10 @@ class read_positive_option_test : public ::testing::Test {
   }
   void TearDown() override {
     print_hook = saved_print_hook_;
-    ad_comm::reset_state();
   }
   void use(command_line& line) {
-    ad_comm::argc = line.argc();
-    ad_comm::argv = line.argv();
+    ad_comm::argc() = line.argc();
+    ad_comm::argv() = line.argv();
   }
 
  private:

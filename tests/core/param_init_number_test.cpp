@@ -20,17 +20,7 @@ namespace {
 
 using parameter_test::captured_print;
 
-class DeclarationTest : public ::testing::Test {
- protected:
-  DeclarationTest() {
-    parameter_test::reset_parameter_state();
-    ad_comm::reset_state();
-  }
-  ~DeclarationTest() override {
-    parameter_test::reset_parameter_state();
-    ad_comm::reset_state();
-  }
-};
+class DeclarationTest : public ::testing::Test {};
 
 struct bounded_start_case {
   const char* name;
@@ -84,7 +74,7 @@ TEST_F(DeclarationTest, RecordsNamePhaseAndRegistration) {
   EXPECT_EQ(fixed.phase_start, -1);
   EXPECT_EQ(later.phase_start, 3);
   EXPECT_EQ(first.phase_start, 1);
-  EXPECT_EQ(max_phase, 3);
+  EXPECT_EQ(max_phase(), 3);
   ASSERT_EQ(parameter_registry::size(), 3);
   EXPECT_EQ(&parameter_registry::object(0), static_cast<initial_params*>(&fixed));
   EXPECT_EQ(parameter_registry::object(2).label(), "first");

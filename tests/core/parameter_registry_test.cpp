@@ -27,14 +27,13 @@ struct activity_case {
 
 class ActivityTest : public ::testing::TestWithParam<activity_case> {
  protected:
-  ~ActivityTest() override { parameter_test::reset_parameter_state(); }
 };
 
 TEST_P(ActivityTest, ActiveFromThePhaseOfFirstActivityOn) {
   const activity_case& c = GetParam();
   param_init_number object;
   object.phase_start = c.phase_start;
-  current_phase = c.current_phase;
+  current_phase() = c.current_phase;
   EXPECT_EQ(object.active(), c.active);
 }
 
@@ -52,8 +51,6 @@ INSTANTIATE_TEST_SUITE_P(Phases, ActivityTest,
 class ParameterRegistryTest : public ad_test::WorkspaceTest {
  protected:
   ParameterRegistryTest() {
-    parameter_test::reset_parameter_state();
-    ad_comm::reset_state();
     r.set_start_value(0.25);
     k.set_start_value(300);
     c.set_start_value(-5);
@@ -65,7 +62,6 @@ class ParameterRegistryTest : public ad_test::WorkspaceTest {
     b0.allocate(2, "b0");
     d.allocate(1, 10, 1, "d");
   }
-  ~ParameterRegistryTest() override { parameter_test::reset_parameter_state(); }
 
   std::vector<double> values() const { return {value(r), value(k), value(c), value(b0), value(d)}; }
 
@@ -84,7 +80,7 @@ TEST_F(ParameterRegistryTest, KeepsTheDeclarationOrder) {
 
 TEST_F(ParameterRegistryTest, HighestPhaseDeclaredIsKept) {
   // Phases 1, -1, 3, 2, 1: neither the later 2 nor the -1 lowers it.
-  EXPECT_EQ(max_phase, 3);
+  EXPECT_EQ(max_phase(), 3);
 }
 
 struct count_case {
@@ -97,7 +93,7 @@ class RegistryCountTest : public ParameterRegistryTest,
                           public ::testing::WithParamInterface<count_case> {};
 
 TEST_P(RegistryCountTest, CountsTheActiveObjectsOnly) {
-  current_phase = GetParam().phase;
+  current_phase() = GetParam().phase;
   EXPECT_EQ(parameter_registry::count_active_variables(), GetParam().variables);
   EXPECT_EQ(parameter_registry::count_active_objects(), GetParam().objects);
 }
@@ -108,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Phases, RegistryCountTest,
                                            count_case{3, 4, 4}, count_case{4, 4, 4}));
 
 TEST_F(ParameterRegistryTest, PackingAndSettingBackIsARoundTrip) {
-  current_phase = 3;
+  current_phase() = 3;
   dvector x(1, 4);
   parameter_registry::copy_to_independent(x);
   EXPECT_EQ(x(3), 4.5);  // unbounded: the value itself
@@ -148,7 +144,7 @@ TEST_F(ParameterRegistryTest, SettingFromIndependentLeavesInactiveObjectsAlone) 
 }
 
 TEST_F(ParameterRegistryTest, DistanceToBoundsOfTheActiveObjects) {
-  current_phase = 3;
+  current_phase() = 3;
   dvector lower(1, 4), upper(1, 4);
   parameter_registry::distance_to_bounds(lower, upper);
   // r: 0 - 0.25, 1 - 0.25; c: -16 + 5, -2.3 + 5; b0: unbounded; d: 1 - 6, 10 - 6.
@@ -161,7 +157,7 @@ TEST_F(ParameterRegistryTest, DistanceToBoundsOfTheActiveObjects) {
 }
 
 TEST_F(ParameterRegistryTest, ModelValuesAreCopiedAndRestored) {
-  current_phase = 3;
+  current_phase() = 3;
   dvector saved(1, 4);
   parameter_registry::copy_model_values(saved);
   const double expected[] = {0.25, -5, 4.5, 6};
@@ -172,14 +168,14 @@ TEST_F(ParameterRegistryTest, ModelValuesAreCopiedAndRestored) {
 }
 
 TEST_F(ParameterRegistryTest, SettingFromModelValuesAddsToTheCurrentValues) {
-  current_phase = 3;
+  current_phase() = 3;
   parameter_registry::set_from_model_values(make_dvector({0.5, 1, -0.5, 2}));
   // 0.25 + 0.5, k untouched, -5 + 1, 4.5 - 0.5, 6 + 2.
   EXPECT_EQ(values(), (std::vector<double>{0.75, 300, -4, 4, 8}));
 }
 
 TEST_F(ParameterRegistryTest, RecordingPassKeepsTheRunningPenaltyAfterEachObject) {
-  current_phase = 3;
+  current_phase() = 3;
   const dvector x = make_dvector({0.4, -0.7, 2.0, 0.9});
   dvector penalties(1, 4);
   const double total =
@@ -208,10 +204,10 @@ TEST_F(ParameterRegistryTest, RecordingPassKeepsTheRunningPenaltyAfterEachObject
 }
 
 TEST_F(ParameterRegistryTest, TransformDerivativeFollowsTheSamplingMode) {
-  current_phase = 3;
+  current_phase() = 3;
   const dvector x = make_dvector({0.4, -0.7, 2.0, 0.9});
   for (int mode : {0, 1}) {
-    sampling_mode = mode;
+    sampling_mode() = mode;
     dvector derivative(1, 4);
     EXPECT_EQ(parameter_registry::transform_derivative(derivative, x), 4);
     EXPECT_EQ(derivative(1), bounded_transform_derivative(0.4, 0, 1, mode));
@@ -241,12 +237,6 @@ TEST_F(ParameterRegistryTest, EveryObjectIsWrittenActiveOrNot) {
 
 class RegistryCapacityTest : public ::testing::Test {
  protected:
-  RegistryCapacityTest() {
-    parameter_test::reset_parameter_state();
-    ad_comm::reset_state();
-  }
-  ~RegistryCapacityTest() override { parameter_test::reset_parameter_state(); }
-
   static void declare(std::vector<param_init_number>& objects) {
     for (param_init_number& object : objects) object.allocate("p");
   }

@@ -9,17 +9,6 @@
 
 namespace parameter_test {
 
-// Forgets every registered object and returns the phases and the sampling switch to their
-// state at start-up.
-inline void reset_parameter_state() {
-  parameter_registry::clear();
-  sd_registry.clear();
-  sd_sample_registry.clear();
-  current_phase = 1;
-  max_phase = 1;
-  sampling_mode = 0;
-}
-
 // Collects what goes through print_hook while it lives.
 class captured_print {
  public:

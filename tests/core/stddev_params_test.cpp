@@ -14,8 +14,6 @@ using ad_test::make_dvector;
 
 class StddevParamsTest : public ::testing::Test {
  protected:
-  StddevParamsTest() { parameter_test::reset_parameter_state(); }
-  ~StddevParamsTest() override { parameter_test::reset_parameter_state(); }
 };
 
 // A reported quantity of several values that the sampler does not record.
@@ -37,12 +35,12 @@ class reported_block : public stddev_params {
 
 TEST_F(StddevParamsTest, ConstructionEntersBothRegistriesAtTheSamePosition) {
   param_stddev_number a, b;
-  ASSERT_EQ(sd_registry.size(), 2);
-  ASSERT_EQ(sd_sample_registry.size(), 2);
-  EXPECT_EQ(&sd_registry.object(0), &a);
-  EXPECT_EQ(&sd_sample_registry.object(0), &a);
-  EXPECT_EQ(&sd_registry.object(1), &b);
-  EXPECT_EQ(&sd_sample_registry.object(1), &b);
+  ASSERT_EQ(sd_registry().size(), 2);
+  ASSERT_EQ(sd_sample_registry().size(), 2);
+  EXPECT_EQ(&sd_registry().object(0), &a);
+  EXPECT_EQ(&sd_sample_registry().object(0), &a);
+  EXPECT_EQ(&sd_registry().object(1), &b);
+  EXPECT_EQ(&sd_sample_registry().object(1), &b);
   EXPECT_EQ(a.sd_offset(), 0);
 }
 
@@ -82,12 +80,12 @@ TEST_F(StddevParamsTest, ValuesAreCopiedOutAndStoredBackInRegistryOrder) {
   b = -2.0;
   c = 7.25;
   dvector all(1, 3);
-  copy_sd_values(sd_registry, all);
+  copy_sd_values(sd_registry(), all);
   EXPECT_EQ(all(1), 1.5);
   EXPECT_EQ(all(2), -2.0);
   EXPECT_EQ(all(3), 7.25);
   dvector sampled(1, 3);
-  copy_sd_values(sd_sample_registry, sampled);
+  copy_sd_values(sd_sample_registry(), sampled);
   EXPECT_EQ(sampled(3), 7.25);
 
   store_sd_values(make_dvector({10, 20, 30}));
@@ -98,8 +96,8 @@ TEST_F(StddevParamsTest, ValuesAreCopiedOutAndStoredBackInRegistryOrder) {
 
 TEST_F(StddevParamsTest, HoldsOneHundredFiftyQuantities) {
   std::vector<param_stddev_number> quantities(150);
-  EXPECT_EQ(sd_registry.size(), 150);
-  EXPECT_EQ(sd_sample_registry.size(), 150);
+  EXPECT_EQ(sd_registry().size(), 150);
+  EXPECT_EQ(sd_sample_registry().size(), 150);
 }
 
 TEST_F(StddevParamsTest, TheHundredFiftyFirstQuantityEndsTheRun) {

@@ -98,7 +98,7 @@ class null_buffer : public std::streambuf {
 
 void print_nothing(const char*) {}
 
-// The example data fitted once for the whole suite, in a scratch directory, with the
+// The example data fitted for each test, in a scratch directory, with the
 // uncertainty stages run after the estimation as a plain run does.
 struct fitted_model {
   std::string original_directory;
@@ -126,7 +126,7 @@ struct fitted_model {
     dvector parameters(1, parameter_registry::count_active_variables());
     parameter_registry::copy_model_values(parameters);
     dvector reported(1, sd_total_size());
-    copy_sd_values(sd_registry, reported);
+    copy_sd_values(sd_registry(), reported);
     vector values = to_vector(parameters);
     for (double v : to_vector(reported)) values.push_back(v);
     return values;
@@ -153,7 +153,7 @@ vector reported_standard_deviations(const std::string& file_name) {
 
 class EstimateAgreementTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  void SetUp() override {
     fitted = new fitted_model;
     char original[PATH_MAX];
     ASSERT_NE(getcwd(original, sizeof original), nullptr);
@@ -165,7 +165,6 @@ class EstimateAgreementTest : public ::testing::Test {
     std::filesystem::copy_file(source_path("examples/shoal.dat"),
                                std::filesystem::path(pattern) / "shoal.dat");
     ASSERT_EQ(chdir(pattern.c_str()), 0);
-    ad_comm::reset_state();
     fitted->saved_cout = std::cout.rdbuf(&fitted->sink);
     fitted->saved_print_hook = print_hook;
     print_hook = print_nothing;
@@ -186,9 +185,8 @@ class EstimateAgreementTest : public ::testing::Test {
     fitted->value_at_estimate = fitted->objective(fitted->estimate);
   }
 
-  static void TearDownTestSuite() {
+  void TearDown() override {
     fitted->model.reset();
-    ad_comm::reset_state();
     std::cout.rdbuf(fitted->saved_cout);
     print_hook = fitted->saved_print_hook;
     EXPECT_EQ(chdir(fitted->original_directory.c_str()), 0);
@@ -383,8 +381,8 @@ TEST_F(EstimateAgreementTest, StandardDeviationsAgreeWithAnIndependentDeltaMetho
     EXPECT_NEAR(reported[k] / deviation, 1.0, 0.01) << "element " << k + 1;
   }
   // The reported quantities keep what the report printed.
-  for (int k = 0; k < sd_registry.size(); ++k) {
-    const double held = dynamic_cast<param_stddev_number&>(sd_registry.object(k)).stored_value();
+  for (int k = 0; k < sd_registry().size(); ++k) {
+    const double held = dynamic_cast<param_stddev_number&>(sd_registry().object(k)).stored_value();
     EXPECT_NEAR(held / reported[static_cast<size_t>(n + k)], 1.0, 1e-4) << "quantity " << k + 1;
   }
 }

@@ -110,10 +110,10 @@ TEST_F(ModelParametersTest, DeclaresTheParametersInOrderAtTheirStartingValues) {
 
 TEST_F(ModelParametersTest, PhasesFreeTwentyOneThenTwentyThreeThenThirtyVariables) {
   make_model();
-  EXPECT_EQ(max_phase, 3);
+  EXPECT_EQ(max_phase(), 3);
   const int expected[] = {21, 23, 30};
   for (int phase = 1; phase <= 3; ++phase) {
-    current_phase = phase;
+    current_phase() = phase;
     EXPECT_EQ(parameter_registry::count_active_variables(), expected[phase - 1]) << phase;
   }
 }
@@ -152,7 +152,7 @@ TEST_F(ModelParametersTest, BinaryParameterFileWinsAndTheFixedValuesStay) {
   make_model();
   EXPECT_EQ(registered_values(), file_values(0.02));
   // The k of S (elements 17, 20 and 23) stay as read when the free parameters are set.
-  current_phase = max_phase;
+  current_phase() = max_phase();
   dvector x(1, parameter_registry::count_active_variables());
   x.fill(0.1);
   parameter_registry::set_from_independent(make_independent(x));

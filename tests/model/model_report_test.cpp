@@ -143,7 +143,7 @@ class ModelReportTest : public model_test::ScratchDirectoryTest {
 };
 
 TEST_F(ModelReportTest, WritesEveryLineOfTheReportWithCrLfEnds) {
-  current_phase = max_phase;
+  current_phase() = max_phase();
   model_->write_model_report();
   EXPECT_EQ(model_test::read_file("shoal.rep"), with_crlf(two_year_report));
 }
@@ -159,8 +159,8 @@ class ReportNameTest : public ModelReportTest,
 
 TEST_P(ReportNameTest, ExtensionFollowsThePhase) {
   const report_name_case& c = GetParam();
-  current_phase = c.current_phase;
-  max_phase = c.max_phase;
+  current_phase() = c.current_phase;
+  max_phase() = c.max_phase;
   model_->write_model_report();
   EXPECT_EQ(report_files(), std::vector<std::string>{c.file_name});
 }
@@ -175,14 +175,14 @@ INSTANTIATE_TEST_SUITE_P(Phases, ReportNameTest,
 
 TEST_F(ModelReportTest, UncreatableReportIsNamedOnStandardErrorAndTheRunGoesOn) {
   std::filesystem::create_directory("shoal.r01");
-  current_phase = 1;
+  current_phase() = 1;
   {
     captured_stream errors(std::cerr);
     model_->write_model_report();
     EXPECT_EQ(errors.text(), "error trying to open report file shoal.r01\n");
   }
   EXPECT_TRUE(std::filesystem::is_directory("shoal.r01"));
-  current_phase = 2;
+  current_phase() = 2;
   model_->write_model_report();
   EXPECT_EQ(model_test::read_file("shoal.r02"), with_crlf(two_year_report));
 }

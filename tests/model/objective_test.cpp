@@ -319,7 +319,7 @@ class ObjectiveGradientTest : public ObjectiveTest,
 TEST_P(ObjectiveGradientTest, AgreesWithCentralDifferences) {
   const gradient_point& point = GetParam();
   make_model(point.collapse ? years_with_collapse() : model_test::three_years());
-  current_phase = max_phase;
+  current_phase() = max_phase();
   const int n = parameter_registry::count_active_variables();
   ASSERT_EQ(n, 30);
   dvector x(1, n);

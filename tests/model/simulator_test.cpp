@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/ad_comm.h"
+#include "framework/core/run_context.h"
 #include "model/model_data.h"
 #include "model/processes/population_dynamics.h"
 #include "support/program_run.h"
@@ -203,21 +204,18 @@ INSTANTIATE_TEST_SUITE_P(YearCounts, simulator_shape_test,
                          ::testing::Values(shape_case{1, 1980}, shape_case{3, -2},
                                            shape_case{40, 1980}));
 
-// Restores the working directory and the command-line store around an in-process read.
+// Restores the working directory around an in-process read, which has a run of its own.
 class model_data_reader {
  public:
   explicit model_data_reader(const std::string& directory) {
     EXPECT_NE(getcwd(original_, sizeof original_), nullptr);
     EXPECT_EQ(chdir(directory.c_str()), 0);
-    ad_comm::reset_state();
   }
-  ~model_data_reader() {
-    ad_comm::reset_state();
-    EXPECT_EQ(chdir(original_), 0);
-  }
+  ~model_data_reader() { EXPECT_EQ(chdir(original_), 0); }
 
  private:
   char original_[PATH_MAX];
+  run_context context_;
 };
 
 // With no noise the observed biomass is the true biomass, so the model's own equations,

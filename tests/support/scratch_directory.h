@@ -12,7 +12,7 @@
 
 #include "framework/core/ad_comm.h"
 
-// Runs each test in a fresh empty directory with ad_comm in its unconstructed state.
+// Runs each test in a fresh empty directory.
 class scratch_directory_test : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -23,11 +23,9 @@ class scratch_directory_test : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     directory_ = pattern;
     ASSERT_EQ(chdir(directory_.c_str()), 0);
-    ad_comm::reset_state();
   }
 
   void TearDown() override {
-    ad_comm::reset_state();
     ASSERT_EQ(chdir(original_directory_.c_str()), 0);
     std::filesystem::remove_all(directory_);
   }

@@ -31,8 +31,8 @@ class hessian_inverse_test : public uncertainty_test {
  protected:
   void use_options(const std::vector<const char*>& arguments) {
     line_ = std::make_unique<command_line>(arguments);
-    ad_comm::argc = line_->argc();
-    ad_comm::argv = line_->argv();
+    ad_comm::argc() = line_->argc();
+    ad_comm::argv() = line_->argv();
   }
 
   linear_quadratic_model model_{two_parameters()};
@@ -121,8 +121,8 @@ class wrong_count_test : public hessian_inverse_test,
 // A Hessian written for another number of parameters would be read misaligned.
 TEST_P(wrong_count_test, EndsTheRunNamingTheFile) {
   std::filesystem::create_directory("run");
-  ad_comm::program_name = GetParam().program_name;
-  ad_comm::working_directory_given = GetParam().working_directory_given;
+  ad_comm::program_name() = GetParam().program_name;
+  ad_comm::working_directory_given() = GetParam().working_directory_given;
   write_binary_matrix(GetParam().hessian_file, 3, curvature);
   EXPECT_EXIT(hess_inv(), ExitedWithCode(1), std::string("^") + GetParam().message + "$");
   EXPECT_FALSE(exists(GetParam().covariance_file));

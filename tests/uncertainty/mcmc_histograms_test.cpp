@@ -257,11 +257,11 @@ class scalar_quantity : public two_element_quantity {
 TEST(sampled_labels, NameTheElementsOfAVectorQuantityByIndex) {
   scalar_quantity w;
   two_element_quantity v;
-  sd_sample_registry.clear();
+  sd_sample_registry().clear();
   w.register_in_sample_registry();
   v.register_in_sample_registry();
   EXPECT_EQ(mcmc_histograms::sampled_labels(), (std::vector<std::string>{"w", "v[1]", "v[2]"}));
-  sd_sample_registry.clear();
+  sd_sample_registry().clear();
 }
 
 }  // namespace

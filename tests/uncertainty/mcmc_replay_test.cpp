@@ -30,7 +30,7 @@ class replay_test : public sampler_test {
   std::string replay() {
     print_capture printed;
     CaptureStderr();
-    model_.run_stages(ad_comm::argc, ad_comm::argv);
+    model_.run_stages(ad_comm::argc(), ad_comm::argv());
     errors = GetCapturedStderr();
     return printed.text();
   }

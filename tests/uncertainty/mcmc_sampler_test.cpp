@@ -287,7 +287,7 @@ TEST_F(chain_test, StopsWhenQIsTyped) {
 
 TEST_F(chain_test, LeavesTheTransformDerivativeInItsUsualForm) {
   sample(model_, 10);
-  EXPECT_EQ(sampling_mode, 0);
+  EXPECT_EQ(sampling_mode(), 0);
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ class sampler_test : public uncertainty_test {
   void use_options(std::vector<const char*> options) {
     options.insert(options.begin(), "prog");
     line_ = std::make_unique<command_line>(options);
-    ad_comm::argc = line_->argc();
-    ad_comm::argv = line_->argv();
+    ad_comm::argc() = line_->argc();
+    ad_comm::argv() = line_->argv();
   }
 
   // The covariance work file, as the inverse Hessian stage leaves it.

@@ -17,7 +17,7 @@ void collect(const char* text) {
 
 void uncertainty_test::SetUp() {
   scratch_directory_test::SetUp();
-  ad_comm::program_name = "prog";
+  ad_comm::program_name() = "prog";
 }
 
 void uncertainty_test::write_binary_matrix(const std::string& name, int32_t count,

@@ -16,13 +16,12 @@ struct name_case {
 
 class file_name_test : public ::testing::TestWithParam<name_case> {
  protected:
-  void TearDown() override { ad_comm::reset_state(); }
 };
 
 TEST_P(file_name_test, WorkFilesFollowTheWorkingDirectory) {
   const name_case& c = GetParam();
-  ad_comm::program_name = c.program_name;
-  ad_comm::working_directory_given = c.working_directory_given;
+  ad_comm::program_name() = c.program_name;
+  ad_comm::working_directory_given() = c.working_directory_given;
   EXPECT_EQ(work_file_name(c.extension), c.work_file);
   EXPECT_EQ(report_file_name(c.extension), c.report_file);
 }
