@@ -1,8 +1,10 @@
 #include "ad/gradient_structure.h"
+#include "framework/run/console_output.h"
 #include "framework/run/startup_files.h"
 #include "model/model_parameters.h"
 
 int main(int argc, char** argv) {
+  install_console_output();
   open_startup_files();
   gradient_structure::set_NO_DERIVATIVES();
   const long arrmblsize = 150000;

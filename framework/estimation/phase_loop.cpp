@@ -6,6 +6,7 @@
 #include "framework/estimation/lbfgs_driver.h"
 #include "framework/estimation/phase_options.h"
 #include "framework/estimation/simplex.h"
+#include "framework/run/console_output.h"
 #include "framework/run/function_minimizer.h"
 #include "framework/run/hooks.h"
 #include "framework/run/objective_function_value.h"
@@ -132,6 +133,7 @@ void function_minimizer::finish_phase(const dvector& x) {
   write_parameter_files(value(objective), largest_gradient_magnitude);
   write_model_report();
   set_parameters(x);
+  flush_console_output();
 }
 
 // The phase's convergence criterion, or the "-crit" value, reaches the core, so that both

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "framework/run/console_output.h"
+
 namespace {
 
-void print_to_standard_output(const char* text) { std::fputs(text, stdout); }
+void print_to_standard_output(const char* text) { write_console_text(text); }
 
 void exit_process(int code) { std::exit(code); }
 
@@ -36,6 +38,7 @@ void print_formatted(const char* format, ...) {
 }
 
 void fatal_exit(int code) {
+  flush_console_output();
   if (exit_hook != nullptr) exit_hook(code);
   std::exit(code);
 }

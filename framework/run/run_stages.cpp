@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "framework/run/ad_comm.h"
+#include "framework/run/console_output.h"
 #include "framework/run/function_minimizer.h"
 #include "framework/run/number_text.h"
 #include "framework/run/options.h"
@@ -61,6 +62,7 @@ void function_minimizer::run_stages(int argc, char** argv) {
   const auto present = [argc, argv](const char* tag) { return find_option(argc, argv, tag) >= 0; };
   if (present("-mceval")) {
     evaluate_saved_chain(*this);
+    flush_console_output();
   } else {
     configure_run_limits();
     assign_sd_offsets();
@@ -71,12 +73,21 @@ void function_minimizer::run_stages(int argc, char** argv) {
     }
     if (!present("-est") && settings.quit_request == 0) {
       if (!present("-nohess") && !present("-noest")) {
-        if (!present("-sdonly")) compute_hessian(*this);
+        if (!present("-sdonly")) {
+          compute_hessian(*this);
+          flush_console_output();
+        }
         save_dependent_derivatives(*this);
+        flush_console_output();
         hess_inv();
+        flush_console_output();
         write_sd_report(*this);
+        flush_console_output();
       }
-      if (present("-mcmc")) run_sampler(*this, argc, argv);
+      if (present("-mcmc")) {
+        run_sampler(*this, argc, argv);
+        flush_console_output();
+      }
       check_sob_option(argc, argv);
     }
   }

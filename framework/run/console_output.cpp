@@ -1,0 +1,66 @@
+#include "framework/run/console_output.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <ostream>
+#include <streambuf>
+
+#include "framework/run/console_buffer.h"
+
+namespace {
+
+// Never destroyed: std::cout may be written to, and flushed, until the very end of exit.
+std::atomic<console_buffer*> installed_console{nullptr};
+
+// std::cerr flushes std::cout before each message, which off a terminal no longer forces a
+// write-out. Tied to this instead, every error message still follows the standard output
+// printed before it, as in a log that holds both streams.
+class write_out_on_flush : public std::streambuf {
+ protected:
+  int sync() override {
+    flush_console_output();
+    return 0;
+  }
+};
+
+}  // namespace
+
+void install_console_output() {
+  if (installed_console.load() != nullptr) return;
+  std::fflush(stdout);
+  auto* console = new console_buffer(STDOUT_FILENO, isatty(STDOUT_FILENO) == 1);
+  std::cout.rdbuf(console);
+  static write_out_on_flush error_tie_buffer;
+  static std::ostream error_tie(&error_tie_buffer);
+  std::cerr.tie(&error_tie);
+  installed_console.store(console);
+  std::atexit(flush_console_output);
+}
+
+void write_console_text(const char* text) {
+  console_buffer* console = installed_console.load(std::memory_order_relaxed);
+  if (console != nullptr) {
+    console->sputn(text, static_cast<std::streamsize>(std::strlen(text)));
+  } else {
+    std::fputs(text, stdout);
+  }
+}
+
+void flush_console_output() {
+  console_buffer* console = installed_console.load(std::memory_order_relaxed);
+  if (console != nullptr) {
+    console->write_out();
+  } else {
+    std::fflush(stdout);
+  }
+}
+
+void flush_console_output_from_signal_handler() {
+  console_buffer* console = installed_console.load();
+  if (console != nullptr) console->write_out_from_signal_handler();
+}
