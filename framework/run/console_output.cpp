@@ -1,8 +1,10 @@
 #include "framework/run/console_output.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,15 @@ namespace {
 
 // Never destroyed: std::cout may be written to, and flushed, until the very end of exit.
 std::atomic<console_buffer*> installed_console{nullptr};
+
+// Read at every line end off a terminal: a coarse clock is exact enough for a fifth of a
+// second and costs a fraction of the precise one.
+console_buffer::clock::time_point coarse_now() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return console_buffer::clock::time_point(std::chrono::seconds(now.tv_sec) +
+                                           std::chrono::nanoseconds(now.tv_nsec));
+}
 
 // std::cerr flushes std::cout before each message, which off a terminal no longer forces a
 // write-out. Tied to this instead, every error message still follows the standard output
@@ -33,7 +44,7 @@ class write_out_on_flush : public std::streambuf {
 void install_console_output() {
   if (installed_console.load() != nullptr) return;
   std::fflush(stdout);
-  auto* console = new console_buffer(STDOUT_FILENO, isatty(STDOUT_FILENO) == 1);
+  auto* console = new console_buffer(STDOUT_FILENO, isatty(STDOUT_FILENO) == 1, coarse_now);
   std::cout.rdbuf(console);
   static write_out_on_flush error_tie_buffer;
   static std::ostream error_tie(&error_tie_buffer);
