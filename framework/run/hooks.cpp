@@ -9,7 +9,9 @@
 
 namespace {
 
-void print_to_standard_output(const char* text) { write_console_text(text); }
+void print_to_standard_output(const char* text) {
+  write_console_text(text);
+}
 
 void exit_process(int code) { std::exit(code); }
 
