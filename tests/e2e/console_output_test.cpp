@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"-mcmc", "10", "-mcpin", "missing.txt"},
                                 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Standard output held back is written out before each error message, so that a log of
+// both streams keeps them in the order they were printed in.
+TEST(ConsoleLog, AnErrorMessageFollowsTheOutputPrintedBeforeIt) {
+  shoal_run apart("tests/fixtures/small.dat"), together("tests/fixtures/small.dat");
+  ASSERT_EQ(apart.run({"-mcmc", "10", "-mcpin", "missing.txt"}), 1);
+  const std::string command = "cd '" + together.directory().string() + "' && '" + SHOAL_EXECUTABLE +
+                              "' -mcmc 10 -mcpin missing.txt > log.txt 2>&1 < /dev/null";
+  ASSERT_NE(std::system(command.c_str()), -1);
+  EXPECT_TRUE(together.read_file("log.txt") == apart.standard_output() + apart.standard_error());
+  EXPECT_TRUE(e2e::ends_with(apart.standard_error(), "missing.txt\n"));
+}
 
 // The program with its standard input and output on pipes of the test. Closing its input
 // ends any dialogue, so the program never outlives the test.
