@@ -16,8 +16,10 @@
 
 namespace {
 
-// Never destroyed: std::cout may be written to, and flushed, until the very end of exit.
+// The console once installed. It is never destroyed: std::cout may be written to, and
+// flushed, until the very end of exit. Signal handlers read it, so it is a lock-free atomic.
 std::atomic<console_buffer*> installed_console{nullptr};
+static_assert(std::atomic<console_buffer*>::is_always_lock_free);
 
 // Read at every line end off a terminal: a coarse clock is exact enough for a fifth of a
 // second and costs a fraction of the precise one.
@@ -46,9 +48,8 @@ void install_console_output() {
   std::fflush(stdout);
   auto* console = new console_buffer(STDOUT_FILENO, isatty(STDOUT_FILENO) == 1, coarse_now);
   std::cout.rdbuf(console);
-  static write_out_on_flush error_tie_buffer;
-  static std::ostream error_tie(&error_tie_buffer);
-  std::cerr.tie(&error_tie);
+  // Never destroyed either: std::cerr may print, and flush what it is tied to, until exit ends.
+  std::cerr.tie(new std::ostream(new write_out_on_flush));
   installed_console.store(console);
   std::atexit(flush_console_output);
 }
