@@ -1,9 +1,11 @@
 #include "ad/gradient_structure.h"
+#include "base/console_output.h"
 #include "framework/core/run_context.h"
 #include "framework/core/startup_files.h"
 #include "model/model_parameters.h"
 
 int main(int argc, char** argv) {
+  install_console_output();
   const run_context context;
   open_startup_files();
   gradient_structure::set_NO_DERIVATIVES();

@@ -7,7 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
+
+#include "base/console_output.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ bool key_waiting() {
 }
 
 int read_key() {
-  std::fflush(stdout);
+  flush_console_output();
   if (pending_byte != kNoKey || !input_is_terminal()) return read_byte();
   if (!owns_terminal()) return kNoKey;
   enter_key_mode();
@@ -97,7 +98,7 @@ int read_key() {
 }
 
 bool read_console_line(char* buffer, int size) {
-  std::fflush(stdout);
+  flush_console_output();
   int length = 0;
   int byte = read_byte();
   if (byte == kNoKey) return false;

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/console_output.h"
+
 namespace {
 
 void print_to_standard_output(const char* text) {
-  std::fputs(text, stdout);
+  write_console_text(text);
 }
 
 void exit_process(int code) {
@@ -40,6 +42,7 @@ void print_formatted(const char* format, ...) {
 }
 
 void fatal_exit(int code) {
+  flush_console_output();
   if (exit_hook != nullptr) exit_hook(code);
   std::exit(code);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/console_keys.h"
+#include "base/console_output.h"
 
 std::atomic<int> interrupt_flag{0};
 
@@ -28,14 +29,16 @@ void install(int signal, void (*handler)(int)) {
 
 void end_process(int) {
   restore_console_mode();
+  flush_console_output_from_signal_handler();
   _exit(1);
 }
 
-// Only async-signal-safe calls: the prompt goes straight to the file descriptor because
-// standard output's buffer may be in use by the interrupted code.
+// Only async-signal-safe calls: the prompt goes straight to the file descriptor, after what
+// standard output held, because its buffer may be in use by the interrupted code.
 void ask_for_key(int signal) {
   install(signal, end_process);
   interrupt_flag = 1;
+  flush_console_output_from_signal_handler();
   const char prompt[] = "\npress q to quit or c to invoke derivative checker: ";
   const char* next = prompt;
   size_t left = sizeof prompt - 1;

@@ -5,9 +5,12 @@
 
 #include <initializer_list>
 
+#include "base/console_output.h"
+
 namespace {
 
 void end_process(int) {
+  flush_console_output_from_signal_handler();
   _exit(1);
 }
 

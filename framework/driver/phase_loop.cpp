@@ -10,6 +10,7 @@
 #include "framework/core/phases.h"
 #include "framework/driver/function_minimizer.h"
 #include "framework/driver/phase_options.h"
+#include "base/console_output.h"
 #include "framework/estimation/fmm.h"
 #include "framework/estimation/lbfgs_driver.h"
 #include "framework/estimation/simplex.h"
@@ -125,6 +126,7 @@ void function_minimizer::finish_phase(const dvector& x) {
   write_parameter_files(value(objective_function_value::current()), largest_gradient_magnitude);
   write_model_report();
   evaluator_.set_parameters(x);
+  flush_console_output();
 }
 
 // The phase's convergence criterion, or the "-crit" value, reaches the core, so that both

@@ -6,6 +6,7 @@
 #include "framework/core/phases.h"
 #include "framework/core/stddev_params.h"
 #include "framework/driver/function_minimizer.h"
+#include "base/console_output.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 
 namespace {
@@ -61,6 +62,7 @@ void function_minimizer::run_stages(int argc, char** argv) {
   const auto present = [argc, argv](const char* tag) { return find_option(argc, argv, tag) >= 0; };
   if (present("-mceval")) {
     evaluate_saved_chain(evaluator_);
+#include "base/console_output.h"
   } else {
     configure_run_limits();
     assign_sd_offsets();
@@ -77,6 +79,7 @@ void function_minimizer::run_stages(int argc, char** argv) {
         write_sd_report();
       }
       if (present("-mcmc")) run_sampler(evaluator_, argc, argv);
+#include "base/console_output.h"
       check_sob_option(argc, argv);
     }
   }

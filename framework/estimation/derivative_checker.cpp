@@ -1,9 +1,9 @@
 #include "framework/estimation/derivative_checker.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 #include "base/console_keys.h"
 #include "base/hooks.h"
@@ -55,8 +55,8 @@ double read_step() {
 void prompt_for_index(int n) {
   long choice;
   do {
-    std::printf("\n Enter index (1 ... %d) of derivative to check.", n);
-    std::printf("  To check all derivatives, enter 0: ");
+    std::cout << "\n Enter index (1 ... " << n << ") of derivative to check.";
+    std::cout << "  To check all derivatives, enter 0: ";
     choice = read_index();
   } while (choice > n);
   state.index_choice = choice > 0 ? static_cast<int>(choice) : 0;
@@ -72,16 +72,16 @@ void set_up_index(double& f, dvector& x, int& return_code) {
 void prompt(double& f, dvector& x, int n, int& return_code) {
   prompt_for_index(n);
   if (state.index_choice <= 0) {
-    std::printf("\n   Checking all derivatives. Press X to terminate checking.\n");
+    std::cout << "\n   Checking all derivatives. Press X to terminate checking.\n";
     state.first_index = 1;
     state.last_index = n;
   } else {
     state.first_index = state.index_choice;
     state.last_index = state.index_choice;
   }
-  std::printf("   Enter step size (to quit derivative checker, enter 0): ");
+  std::cout << "   Enter step size (to quit derivative checker, enter 0): ";
   state.step = read_step();
-  std::printf("\n       X           Function     Analytical     Finite Diff;  Index\n");
+  std::cout << "\n       X           Function     Analytical     Finite Diff;  Index\n";
   if (!(state.step > 0.0)) fatal_exit(0);
   state.index = state.first_index;
   set_up_index(f, x, return_code);
@@ -109,7 +109,7 @@ void after_minus_evaluation(double& f, dvector& x, int n, int& return_code) {
   print_formatted("  %12.5e  %12.5e  %12.5e  %12.5e ; %5d \n", x[state.index], f,
                   state.analytical_gradient[state.index], finite_difference, state.index);
   if (key_waiting() && std::toupper(read_key()) == 'X') {
-    std::printf("   Exiting derivative checker by user interrupt.\n");
+    std::cout << "   Exiting derivative checker by user interrupt.\n";
     fatal_exit(0);
   }
   ++state.index;

@@ -30,7 +30,6 @@ double correlation_exponent(int index, int count) {
 
 dmatrix independent_covariance(int n) {
   int count = 0;
-  if (find_with_count("-mcec", count) >= 0) return read_empirical_covariance(n);
   const int index = find_with_count("-mcrb", count);
   if (index >= 0) return modified_hessian_covariance(n, correlation_exponent(index, count));
   return read_covariance_file(n);
@@ -52,6 +51,8 @@ dmatrix proposal_covariance(const dvector& transform_scale, double multiplier) {
     for (int i = 1; i <= n; ++i) diagonal(i, i) = multiplier;
     return diagonal;
   }
+  // ".ecm" holds the covariance of an earlier chain's own states: already on this scale.
+  if (find_with_count("-mcec", count) >= 0) return read_empirical_covariance(n);
   dmatrix covariance = independent_covariance(n);
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= n; ++j) covariance(i, j) *= transform_scale(i) * transform_scale(j);

@@ -60,17 +60,49 @@ TEST_F(setup_test, CovarianceOfTheIndependentVariablesIsCarriedOverByTheTransfor
   EXPECT_DOUBLE_EQ(sigma(2, 2), 9.0);
 }
 
-TEST_F(setup_test, TheEmpiricalCovarianceOfAnEarlierChainServesUnderMcec) {
-  use_options({"-mcec"});
-  write_file("prog.ecm", "");
-  {
-    uostream ecm("prog.ecm");
-    ecm << 1.0 << 0.25 << 0.25 << 2.0;
+// An earlier chain's covariance of its own states, as ".ecm" holds it.
+const matrix_rows empirical_covariance = {{1.0, 0.25}, {0.25, 2.0}};
+
+void write_empirical_covariance_file() {
+  uostream ecm("prog.ecm");
+  for (const std::vector<double>& row : empirical_covariance) {
+    for (double value : row) ecm << value;
   }
-  const dmatrix sigma = covariance(1.0);
-  EXPECT_DOUBLE_EQ(sigma(1, 1), 4.0);
-  EXPECT_DOUBLE_EQ(sigma(1, 2), 1.5);
-  EXPECT_DOUBLE_EQ(sigma(2, 2), 18.0);
+}
+
+// The chain's states are on the parameters' own scale already: the transform derivatives
+// (2 and 3 here) must not scale them again. Only the multiplier and the step scaling shape
+// the proposal.
+TEST_F(setup_test, UnderMcecTheProposalIsTheEmpiricalCovarianceTimesTheMultiplier) {
+  use_options({"-mcec"});
+  write_empirical_covariance_file();
+  const double multiplier = 3.0;
+  const dmatrix sigma = covariance(multiplier);
+  for (int i = 1; i <= 2; ++i) {
+    for (int j = 1; j <= 2; ++j) EXPECT_EQ(sigma(i, j), empirical_covariance[i - 1][j - 1]);
+  }
+
+  print_capture capture;
+  const dmatrix factor = proposal_factor(sigma, multiplier);
+  const dmatrix proposal = factor * trans(factor);
+  const double step_scale = 2.4 * multiplier / std::sqrt(2.0);
+  for (int i = 1; i <= 2; ++i) {
+    for (int j = 1; j <= 2; ++j) {
+      EXPECT_NEAR(proposal(i, j), step_scale * empirical_covariance[i - 1][j - 1], 1e-14);
+    }
+  }
+}
+
+// The bounded parameter b has a transform derivative other than 1 at its start, so a chain
+// that scaled the file would print other eigenvalues than the file's own.
+TEST_F(setup_test, AChainStartedUnderMcecPrintsTheEigenvaluesOfTheFile) {
+  use_options({"-mcec"});
+  write_empirical_covariance_file();
+  const double half_spread = std::sqrt(0.25 + 0.0625);
+  char eigenvalues[64];
+  std::snprintf(eigenvalues, sizeof eigenvalues, "\n %g %g\n", 1.5 - half_spread,
+                1.5 + half_spread);
+  EXPECT_THAT(sample(model_, 10), HasSubstr(eigenvalues));
 }
 
 struct missing_covariance_case {
