@@ -1,6 +1,9 @@
 #include "model/model_parameters.h"
 
 #include <cmath>
+#include <variant>
+
+#include "model/parameter_table.h"
 
 namespace {
 
@@ -12,11 +15,20 @@ dvector log_with_offset(const dvector& observed) {
   return result;
 }
 
+void declare(param_init_bounded_number& object, const bounded_parameter& kind,
+             const model_parameter& parameter) {
+  object.allocate(kind.lower_bound, kind.upper_bound, parameter.phase, parameter.name);
+}
+
+void declare(param_init_number& object, const unbounded_parameter&,
+             const model_parameter& parameter) {
+  object.allocate(parameter.phase, parameter.name);
+}
+
 }  // namespace
 
 model_parameters::model_parameters(long array_memory_size, int argc, char** argv)
     : model_data(argc, argv), function_minimizer(array_memory_size) {
-  set_start_values();
   declare_parameters();
   declare_derived_quantities();
   log_obs_P_tot = log_with_offset(obs_bio_P_tot);
@@ -34,47 +46,15 @@ model_parameters::model_parameters(long array_memory_size, int argc, char** argv
   log_k_ref_B_SNE = std::log(k_ref_B_SNE);
 }
 
-// The parameter objects and their derived scalars, in the order of parameter_table.
-std::array<param_init_number*, parameter_count> model_parameters::parameter_objects() {
-  return {&log_r_P_tot,  &log_k_P_tot,      &log_B0_P_tot,    &log_r_F_tot,     &log_k_F_tot,
-          &log_B0_F_tot, &log_r_B_GB,       &log_k_B_GB,      &log_B0_B_GB,     &log_r_B_GOM,
-          &log_k_B_GOM,  &log_B0_B_GOM,     &log_r_B_SNE,     &log_k_B_SNE,     &log_B0_B_SNE,
-          &log_r_S_GB,   &k_S_GB,           &log_B0_S_GB,     &log_r_S_GOM,     &k_S_GOM,
-          &log_B0_S_GOM, &log_r_S_SNE,      &k_S_SNE,         &log_B0_S_SNE,    &log_n_PB_GB,
-          &log_n_BP_SNE, &log_c_fb_GB,      &log_d_fb_GB,     &log_alpha_fb_GB, &log_alpha_fp_GB,
-          &log_c_fb_GOM, &log_alpha_fb_GOM, &log_alpha_fp_GOM};
-}
-
-std::array<named_dvariable*, parameter_count> model_parameters::derived_scalars() {
-  return {&r_P_tot,     &k_P_tot,     &B0_P_tot, &r_F_tot,      &k_F_tot,     &B0_F_tot, &r_B_GB,
-          &k_B_GB,      &B0_B_GB,     &r_B_GOM,  &k_B_GOM,      &B0_B_GOM,    &r_B_SNE,  &k_B_SNE,
-          &B0_B_SNE,    &r_S_GB,      nullptr,   &B0_S_GB,      &r_S_GOM,     nullptr,   &B0_S_GOM,
-          &r_S_SNE,     nullptr,      &B0_S_SNE, &n_PB_GB,      &n_BP_SNE,    &c_fb_GB,  &d_fb_GB,
-          &alpha_fb_GB, &alpha_fp_GB, &c_fb_GOM, &alpha_fb_GOM, &alpha_fp_GOM};
-}
-
-void model_parameters::set_start_values() {
-  const auto objects = parameter_objects();
-  for (int i = 0; i < parameter_count; ++i) {
-    objects[i]->set_start_value(parameter_table[i].start_value);
-  }
-}
-
 void model_parameters::declare_parameters() {
-  const auto objects = parameter_objects();
-  const auto derived = derived_scalars();
-  for (int i = 0; i < parameter_count; ++i) {
-    const parameter_definition& definition = parameter_table[i];
-    if (definition.bounded) {
-      static_cast<param_init_bounded_number*>(objects[i])
-          ->allocate(definition.lower_bound, definition.upper_bound, definition.phase,
-                     definition.name);
-    } else {
-      objects[i]->allocate(definition.phase, definition.name);
-    }
-    if (derived[i] != nullptr) {
-      derived[i]->allocate(definition.derived_name);
-      *derived[i] = 0.0;
+  for (const model_parameter& parameter : model_parameter_table) {
+    parameter.object_in(*this).set_start_value(parameter.start_value);
+    std::visit([&](const auto& kind) { declare(this->*kind.object, kind, parameter); },
+               parameter.kind);
+    if (parameter.has_natural_value()) {
+      named_dvariable& natural = this->*parameter.natural_value;
+      natural.allocate(parameter.natural_name().c_str());
+      natural = 0.0;
     }
   }
 }
@@ -116,36 +96,11 @@ void model_parameters::declare_derived_quantities() {
   p = 30.0;
   y = 8.0 * nyrs;
 
-  sd_r_P_tot.allocate("sd_r_P_tot");
-  sd_k_P_tot.allocate("sd_k_P_tot");
-  sd_B0_P_tot.allocate("sd_B0_P_tot");
-  sd_r_F_tot.allocate("sd_r_F_tot");
-  sd_k_F_tot.allocate("sd_k_F_tot");
-  sd_B0_F_tot.allocate("sd_B0_F_tot");
-  sd_r_B_GB.allocate("sd_r_B_GB");
-  sd_k_B_GB.allocate("sd_k_B_GB");
-  sd_B0_B_GB.allocate("sd_B0_B_GB");
-  sd_r_B_GOM.allocate("sd_r_B_GOM");
-  sd_k_B_GOM.allocate("sd_k_B_GOM");
-  sd_B0_B_GOM.allocate("sd_B0_B_GOM");
-  sd_r_B_SNE.allocate("sd_r_B_SNE");
-  sd_k_B_SNE.allocate("sd_k_B_SNE");
-  sd_B0_B_SNE.allocate("sd_B0_B_SNE");
-  sd_r_S_GB.allocate("sd_r_S_GB");
-  sd_B0_S_GB.allocate("sd_B0_S_GB");
-  sd_r_S_GOM.allocate("sd_r_S_GOM");
-  sd_B0_S_GOM.allocate("sd_B0_S_GOM");
-  sd_r_S_SNE.allocate("sd_r_S_SNE");
-  sd_B0_S_SNE.allocate("sd_B0_S_SNE");
-  sd_n_PB_GB.allocate("sd_n_PB_GB");
-  sd_n_BP_SNE.allocate("sd_n_BP_SNE");
-  sd_c_fb_GB.allocate("sd_c_fb_GB");
-  sd_d_fb_GB.allocate("sd_d_fb_GB");
-  sd_alpha_fb_GB.allocate("sd_alpha_fb_GB");
-  sd_alpha_fp_GB.allocate("sd_alpha_fp_GB");
-  sd_c_fb_GOM.allocate("sd_c_fb_GOM");
-  sd_alpha_fb_GOM.allocate("sd_alpha_fb_GOM");
-  sd_alpha_fp_GOM.allocate("sd_alpha_fp_GOM");
+  for (const model_parameter& parameter : model_parameter_table) {
+    if (parameter.has_natural_value()) {
+      (this->*parameter.reported_value).allocate(parameter.reported_name().c_str());
+    }
+  }
   f.allocate("f");
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <array>
 #include <iosfwd>
 
 #include "ad/named.h"
-#include "framework/driver/function_minimizer.h"
 #include "framework/core/objective_function_value.h"
 #include "framework/core/param_init_number.h"
 #include "framework/core/stddev_params.h"
+#include "framework/driver/function_minimizer.h"
 #include "model/model_data.h"
-#include "model/parameter_table.h"
 #include "model/processes/population_dynamics.h"
+
+struct model_parameter;
 
 // The multi-stock surplus-production model: P and F modelled as totals over the areas GB,
 // GOM and SNE and split by observed area shares; B and S modelled area by area.
@@ -24,7 +24,9 @@ class model_parameters : public model_data, public function_minimizer {
   // Area shares of P and F from the observed biomass.
   void prepare_model();
 
-  // Estimated parameters, in declaration order (the order of every parameter file).
+  // Estimated parameters, in declaration order (the order of every parameter file). Their
+  // names, start values, bounds and phases, and the natural-scale value and reported
+  // quantity of each, are in model_parameter_table.
   param_init_bounded_number log_r_P_tot, log_k_P_tot, log_B0_P_tot;
   param_init_bounded_number log_r_F_tot, log_k_F_tot, log_B0_F_tot;
   param_init_bounded_number log_r_B_GB, log_k_B_GB, log_B0_B_GB;
@@ -63,6 +65,7 @@ class model_parameters : public model_data, public function_minimizer {
   // The number of estimated parameters and of fitted observations.
   named_dvariable p, y;
 
+  // Each enters the report registries as it is constructed: this order is the report's.
   param_stddev_number sd_r_P_tot, sd_k_P_tot, sd_B0_P_tot;
   param_stddev_number sd_r_F_tot, sd_k_F_tot, sd_B0_F_tot;
   param_stddev_number sd_r_B_GB, sd_k_B_GB, sd_B0_B_GB;
@@ -76,13 +79,11 @@ class model_parameters : public model_data, public function_minimizer {
   objective_function_value f;
 
  private:
-  std::array<param_init_number*, parameter_count> parameter_objects();
-  std::array<named_dvariable*, parameter_count> derived_scalars();
-  void set_start_values();
   void declare_parameters();
   void declare_derived_quantities();
   void compute_derived_scalars();
   void echo_parameters(std::ostream& os) const;
+  const dvariable& echoed_value(const model_parameter& parameter) const;
   void reset_penalties();
   void assign_sd_numbers();
   void set_first_year();

@@ -1,17 +1,12 @@
 #include <iostream>
 #include <string>
 
-#include "framework/core/phases.h"
 #include "base/text_output_file.h"
+#include "framework/core/phase_file_names.h"
+#include "framework/core/phases.h"
 #include "model/model_parameters.h"
 
 namespace {
-
-// .rep for the last phase, .r01 ... .r09 before it, then .r10 and on.
-std::string report_extension() {
-  if (current_phase() == max_phase()) return ".rep";
-  return (current_phase() < 10 ? ".r0" : ".r") + std::to_string(current_phase());
-}
 
 void area_block(std::ostream& os, const char* area_label, const dvector& observed,
                 const char* predicted_label, const dvar_vector& share, const dvar_vector& total,
@@ -28,7 +23,8 @@ void area_block(std::ostream& os, const char* area_label, const dvector& observe
 }  // namespace
 
 void model_parameters::write_model_report() {
-  const std::string file_name = program_name().str() + report_extension();
+  const std::string file_name =
+      program_name().str() + phase_file_extension(".rep", current_phase(), max_phase());
   text_output_file report(file_name);
   if (!report.is_open()) {
     std::cerr << "error trying to open report file " << file_name << '\n';

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "model/model_parameters.h"
+#include "model/parameter_table.h"
 #include "model/processes/population_dynamics.h"
 #include "model/processes/smooth_bounds.h"
 
@@ -38,36 +39,11 @@ void model_parameters::evaluate_objective() {
 }
 
 void model_parameters::compute_derived_scalars() {
-  r_P_tot = bounded_exp(log_r_P_tot);
-  k_P_tot = bounded_exp(log_k_P_tot);
-  B0_P_tot = bounded_exp(log_B0_P_tot);
-  r_F_tot = bounded_exp(log_r_F_tot);
-  k_F_tot = bounded_exp(log_k_F_tot);
-  B0_F_tot = bounded_exp(log_B0_F_tot);
-  r_B_GB = bounded_exp(log_r_B_GB);
-  k_B_GB = bounded_exp(log_k_B_GB);
-  B0_B_GB = bounded_exp(log_B0_B_GB);
-  r_B_GOM = bounded_exp(log_r_B_GOM);
-  k_B_GOM = bounded_exp(log_k_B_GOM);
-  B0_B_GOM = bounded_exp(log_B0_B_GOM);
-  r_B_SNE = bounded_exp(log_r_B_SNE);
-  k_B_SNE = bounded_exp(log_k_B_SNE);
-  B0_B_SNE = bounded_exp(log_B0_B_SNE);
-  r_S_GB = bounded_exp(log_r_S_GB);
-  B0_S_GB = bounded_exp(log_B0_S_GB);
-  r_S_GOM = bounded_exp(log_r_S_GOM);
-  B0_S_GOM = bounded_exp(log_B0_S_GOM);
-  r_S_SNE = bounded_exp(log_r_S_SNE);
-  B0_S_SNE = bounded_exp(log_B0_S_SNE);
-  n_PB_GB = bounded_exp(log_n_PB_GB);
-  n_BP_SNE = bounded_exp(log_n_BP_SNE);
-  c_fb_GB = bounded_exp(log_c_fb_GB);
-  d_fb_GB = bounded_exp(log_d_fb_GB);
-  alpha_fb_GB = bounded_exp(log_alpha_fb_GB);
-  alpha_fp_GB = bounded_exp(log_alpha_fp_GB);
-  c_fb_GOM = bounded_exp(log_c_fb_GOM);
-  alpha_fb_GOM = bounded_exp(log_alpha_fb_GOM);
-  alpha_fp_GOM = bounded_exp(log_alpha_fp_GOM);
+  for (const model_parameter& parameter : model_parameter_table) {
+    if (parameter.has_natural_value()) {
+      this->*parameter.natural_value = bounded_exp(parameter.object_in(*this));
+    }
+  }
 }
 
 void model_parameters::reset_penalties() {
@@ -82,36 +58,11 @@ void model_parameters::reset_penalties() {
 }
 
 void model_parameters::assign_sd_numbers() {
-  sd_r_P_tot = r_P_tot;
-  sd_k_P_tot = k_P_tot;
-  sd_B0_P_tot = B0_P_tot;
-  sd_r_F_tot = r_F_tot;
-  sd_k_F_tot = k_F_tot;
-  sd_B0_F_tot = B0_F_tot;
-  sd_r_B_GB = r_B_GB;
-  sd_k_B_GB = k_B_GB;
-  sd_B0_B_GB = B0_B_GB;
-  sd_r_B_GOM = r_B_GOM;
-  sd_k_B_GOM = k_B_GOM;
-  sd_B0_B_GOM = B0_B_GOM;
-  sd_r_B_SNE = r_B_SNE;
-  sd_k_B_SNE = k_B_SNE;
-  sd_B0_B_SNE = B0_B_SNE;
-  sd_r_S_GB = r_S_GB;
-  sd_B0_S_GB = B0_S_GB;
-  sd_r_S_GOM = r_S_GOM;
-  sd_B0_S_GOM = B0_S_GOM;
-  sd_r_S_SNE = r_S_SNE;
-  sd_B0_S_SNE = B0_S_SNE;
-  sd_n_PB_GB = n_PB_GB;
-  sd_n_BP_SNE = n_BP_SNE;
-  sd_c_fb_GB = c_fb_GB;
-  sd_d_fb_GB = d_fb_GB;
-  sd_alpha_fb_GB = alpha_fb_GB;
-  sd_alpha_fp_GB = alpha_fp_GB;
-  sd_c_fb_GOM = c_fb_GOM;
-  sd_alpha_fb_GOM = alpha_fb_GOM;
-  sd_alpha_fp_GOM = alpha_fp_GOM;
+  for (const model_parameter& parameter : model_parameter_table) {
+    if (parameter.has_natural_value()) {
+      this->*parameter.reported_value = this->*parameter.natural_value;
+    }
+  }
 }
 
 void model_parameters::set_first_year() {

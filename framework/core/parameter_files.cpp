@@ -4,11 +4,12 @@
 #include <iostream>
 #include <string>
 
+#include "base/text_output_file.h"
 #include "framework/core/ad_comm.h"
 #include "framework/core/binary_stream.h"
 #include "framework/core/parameter_registry.h"
+#include "framework/core/phase_file_names.h"
 #include "framework/core/phases.h"
-#include "base/text_output_file.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ namespace {
 void report_incomplete(const std::string& file_name) {
   std::cerr << "Error trying to write parameter file " << file_name << '\n';
   std::remove(file_name.c_str());
-}
-
-std::string phase_suffix() {
-  if (current_phase() == max_phase()) return "ar";
-  return (current_phase() < 10 ? "0" : "") + std::to_string(current_phase());
 }
 
 void write_text_file(const std::string& file_name, double objective_value,
@@ -51,8 +47,8 @@ void write_binary_file(const std::string& file_name) {
 }  // namespace
 
 void write_parameter_files(double objective_value, double largest_gradient_magnitude) {
-  const std::string suffix = phase_suffix();
-  write_text_file(ad_comm::program_name().str() + ".p" + suffix, objective_value,
-                  largest_gradient_magnitude);
-  write_binary_file(ad_comm::program_name().str() + ".b" + suffix);
+  const std::string& base = ad_comm::program_name().str();
+  write_text_file(base + phase_file_extension(".par", current_phase(), max_phase()),
+                  objective_value, largest_gradient_magnitude);
+  write_binary_file(base + phase_file_extension(".bar", current_phase(), max_phase()));
 }

@@ -1,6 +1,7 @@
 #include "tools/simulate/model_parameter_values.h"
 
 #include <sstream>
+#include <variant>
 
 #include "framework/core/cifstream.h"
 #include "model/processes/smooth_bounds.h"
@@ -11,7 +12,7 @@ namespace {
 using D = dynamics_parameters;
 using S = biomass_state;
 
-// Where each parameter's natural-scale value goes, in the order of parameter_table: a
+// Where each parameter's natural-scale value goes, in the order of model_parameter_table: a
 // coefficient of the dynamics or the biomass of the first year.
 struct parameter_target {
   dvariable D::*coefficient;
@@ -34,7 +35,7 @@ const parameter_target targets[parameter_count] = {
 
 // The fixed capacities of S are on the natural scale; every other parameter is a log.
 bool log_scale(int index) {
-  return parameter_table[index].derived_name != nullptr;
+  return model_parameter_table[index].has_natural_value();
 }
 
 [[noreturn]] void bad_file(const std::string& file_name, const std::string& problem) {
@@ -42,18 +43,18 @@ bool log_scale(int index) {
 }
 
 std::string describe(int index) {
-  return "value " + std::to_string(index + 1) + " (" + parameter_table[index].name + ")";
+  return "value " + std::to_string(index + 1) + " (" + model_parameter_table[index].name + ")";
 }
 
 // The model would move a bounded value back inside its bounds, and a capacity of S that is
 // not positive breaks the logistic growth; either way the data would not come from the
 // values given.
 void check_value(const std::string& file_name, int index, double value) {
-  const parameter_definition& p = parameter_table[index];
+  const auto* bounded = std::get_if<bounded_parameter>(&model_parameter_table[index].kind);
   std::ostringstream problem;
-  if (p.bounded && (value < p.lower_bound || value > p.upper_bound)) {
-    problem << describe(index) << " is " << value << ", outside its bounds " << p.lower_bound
-            << " to " << p.upper_bound;
+  if (bounded != nullptr && (value < bounded->lower_bound || value > bounded->upper_bound)) {
+    problem << describe(index) << " is " << value << ", outside its bounds " << bounded->lower_bound
+            << " to " << bounded->upper_bound;
     bad_file(file_name, problem.str());
   }
   if (!log_scale(index) && !(value > 0)) {
@@ -66,7 +67,7 @@ void check_value(const std::string& file_name, int index, double value) {
 
 parameter_values model_start_values() {
   parameter_values values;
-  for (int i = 0; i < parameter_count; ++i) values[i] = parameter_table[i].start_value;
+  for (int i = 0; i < parameter_count; ++i) values[i] = model_parameter_table[i].start_value;
   return values;
 }
 
