@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct convergence_case {
   std::vector<double> minimum;
   double distance;  // how far from the minimum the gradient tolerance may leave x
 };
+
+void PrintTo(const convergence_case& problem, std::ostream* os) {
+  *os << problem.name;
+}
 
 class FminConvergence : public testing::TestWithParam<convergence_case> {};
 
@@ -122,6 +127,10 @@ struct stop_case {
   int evaluation_count;  // -1: not checked
   std::vector<const char*> messages;
 };
+
+void PrintTo(const stop_case& stop, std::ostream* os) {
+  *os << stop.name;
+}
 
 class FminStop : public testing::TestWithParam<stop_case> {};
 
@@ -235,6 +244,10 @@ struct print_interval_case {
   std::vector<const char*> absent;
 };
 
+void PrintTo(const print_interval_case& reports, std::ostream* os) {
+  *os << reports.name;
+}
+
 class FminPrintInterval : public testing::TestWithParam<print_interval_case> {
  protected:
   std::string run_rosenbrock() {
@@ -308,6 +321,10 @@ struct largest_gradient_case {
   double largest;
 };
 
+void PrintTo(const largest_gradient_case& gradient, std::ostream* os) {
+  *os << gradient.name;
+}
+
 class FminLargestGradient : public testing::TestWithParam<largest_gradient_case> {};
 
 TEST_P(FminLargestGradient, KeepsTheSignAndTheFirstOfEqualMagnitudes) {
@@ -378,6 +395,10 @@ struct quit_case {
   bool reported;
 };
 
+void PrintTo(const quit_case& quit, std::ostream* os) {
+  *os << quit.name;
+}
+
 class FminQuitRequest : public testing::TestWithParam<quit_case> {};
 
 TEST_P(FminQuitRequest, StoredDuringAnEvaluationStopsAfterIt) {
@@ -420,6 +441,10 @@ struct misuse_case {
   int g_min, g_max;
   const char* message;
 };
+
+void PrintTo(const misuse_case& misuse, std::ostream* os) {
+  *os << misuse.name;
+}
 
 class FminMisuse : public testing::TestWithParam<misuse_case> {};
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -23,6 +24,10 @@ struct options_case {
   bool valid;
   const char* error;
 };
+
+void PrintTo(const options_case& options, std::ostream* os) {
+  *os << options.name;
+}
 
 class QuasiNewtonOptionsValidity : public testing::TestWithParam<options_case> {};
 
