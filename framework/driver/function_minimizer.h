@@ -1,16 +1,15 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ad/gradient_structure.h"
 #include "base/adstring.h"
 #include "framework/core/objective_evaluator.h"
-#include "framework/driver/estimation_settings.h"
+#include "framework/driver/phase_minimizer_options.h"
+#include "framework/estimation/minimization_summary.h"
 #include "linalg/dvector.h"
-
-class fmm;
-struct phase_options;
 
 // The estimation driver, a base of the model. It owns the differentiation workspace and the
 // run settings, and reaches the model only through the virtual operations below.
@@ -38,7 +37,12 @@ class function_minimizer {
   // The objective as the minimizer and every later stage see it.
   const objective_evaluator& evaluator() const { return evaluator_; }
 
-  estimation_settings settings;
+  // What every phase's minimizer starts from; the per-phase lists and the command line
+  // refine it for each phase (options_for_phase).
+  quasi_newton_options settings = default_estimation_settings();
+  // How the last quasi-Newton minimization ended. Its quit request 'Q' ends the estimation;
+  // any quit request skips the stages after it.
+  minimization_summary summary;
   // |largest gradient component| at the end of the last minimization.
   double largest_gradient_magnitude = 0.0;
   // Per-phase convergence criteria and evaluation limits; phase k uses element
@@ -47,12 +51,19 @@ class function_minimizer {
   dvector maximum_function_evaluations;
 
  private:
+  // What a phase's minimization leaves for the rest of the run.
+  struct phase_outcome {
+    // None after the limited-memory minimizer, which leaves the previous summary in place.
+    std::optional<minimization_summary> summary;
+    double largest_gradient_magnitude = 0.0;
+  };
+
   // The steps of one phase.
   void minimize_by_simplex(dvector& x);
-  void minimize_quasi_newton(dvector& x, dvector& g, const phase_options& options);
-  void configure_quasi_newton(fmm& minimizer, const phase_options& options) const;
-  void store_outcome(const fmm& minimizer);
-  void minimize_limited_memory(dvector& x, int history_length, const phase_options& options);
+  phase_outcome minimize(dvector& x, const phase_minimizer_options& options);
+  phase_outcome minimize_quasi_newton(dvector& x, const quasi_newton_options& options);
+  phase_outcome minimize_limited_memory(dvector& x, const limited_memory_settings& options);
+  void record_outcome(const phase_outcome& outcome);
   void finish_phase(const dvector& x);
 
   std::unique_ptr<gradient_structure> workspace_;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <iostream>
+#include <variant>
 
 #include "ad/derivatives.h"
 #include "base/hooks.h"
@@ -15,18 +16,9 @@
 #include "framework/estimation/lbfgs_driver.h"
 #include "framework/estimation/simplex.h"
 
-namespace {
-
-// Element min(phase, upper index) of a per-phase list.
-double element_for_phase(const dvector& list, int phase) {
-  return list(phase < list.indexmax() ? phase : list.indexmax());
-}
-
-}  // namespace
-
 void function_minimizer::estimate_in_phases() {
-  const phase_options options = read_phase_options(settings.max_evaluations);
-  while (current_phase() <= options.last_phase) {
+  const phase_options read_once = read_phase_options();
+  while (current_phase() <= read_once.last_phase) {
     prepare_phase();
     const int n = parameter_registry::count_active_variables();
     if (n == 0) {
@@ -34,17 +26,14 @@ void function_minimizer::estimate_in_phases() {
       fatal_exit(1);
     }
     dvector x(1, n);
-    dvector g(1, n);
     parameter_registry::copy_to_independent(x);
     if (option_present("-simplex")) minimize_by_simplex(x);
-    const int history_length = read_history_length();
-    if (option_present("-lmn")) {
-      minimize_limited_memory(x, history_length, options);
-    } else {
-      minimize_quasi_newton(x, g, options);
-    }
+    const phase_minimizer_options options =
+        options_for_phase(settings, {convergence_criteria, maximum_function_evaluations},
+                          current_phase(), read_minimizer_command_line(read_once));
+    record_outcome(minimize(x, options));
     finish_phase(x);
-    if (settings.quit_request == 'Q') break;
+    if (summary.quit_request == 'Q') break;
     ++current_phase();
   }
   if (current_phase() > max_phase()) current_phase() = max_phase();
@@ -67,57 +56,47 @@ void function_minimizer::minimize_by_simplex(dvector& x) {
   x = vertices(best);
 }
 
-void function_minimizer::minimize_quasi_newton(dvector& x, dvector& g,
-                                               const phase_options& options) {
+function_minimizer::phase_outcome function_minimizer::minimize(
+    dvector& x, const phase_minimizer_options& options) {
+  if (const auto* limited_memory = std::get_if<limited_memory_settings>(&options)) {
+    return minimize_limited_memory(x, *limited_memory);
+  }
+  return minimize_quasi_newton(x, std::get<quasi_newton_options>(options));
+}
+
+function_minimizer::phase_outcome function_minimizer::minimize_quasi_newton(
+    dvector& x, const quasi_newton_options& options) {
   const int n = x.size();
-  fmm minimizer(n);
-  configure_quasi_newton(minimizer, options);
+  dvector g(1, n);
+  fmm minimizer(n, options);
   gradient_structure::set_YES_DERIVATIVES();
   evaluator_.set_parameters(x);
   rewind_recording();
   compute_gradient(n, g);
   double f = 0.0;
-  while (minimizer.return_code >= 0) {
+  while (minimizer.return_code() >= 0) {
     minimizer.fmin(f, x, g);
-    if (minimizer.return_code > 0) f = evaluator_.value_and_gradient(x, g);
+    if (minimizer.return_code() > 0) f = evaluator_.value_and_gradient(x, g);
   }
   gradient_structure::set_NO_DERIVATIVES();
-  store_outcome(minimizer);
+  return {minimizer.summary(), std::fabs(minimizer.summary().largest_gradient)};
 }
 
-// The run settings, then "-nox", "-dd" and "-iprint", then the phase's criterion and
-// evaluation limit; the model's limit replaces "-maxfn".
-void function_minimizer::configure_quasi_newton(fmm& minimizer,
-                                                const phase_options& options) const {
-  minimizer.suppress_table = option_present("-nox") ? 1 : 0;
-  minimizer.max_evaluations = settings.max_evaluations;
-  minimizer.print_interval = settings.print_interval;
-  minimizer.gradient_tolerance = settings.gradient_tolerance;
-  minimizer.imax = settings.imax;
-  minimizer.first_reduction = settings.first_reduction;
-  minimizer.scroll_reports = settings.scroll_reports;
-  minimizer.min_improvement = settings.min_improvement;
-  read_check_at_evaluation(minimizer.check_at_evaluation);
-  read_print_interval(minimizer.print_interval);
-  if (convergence_criteria.allocated()) {
-    minimizer.gradient_tolerance = element_for_phase(convergence_criteria, current_phase());
-  }
-  if (options.gradient_tolerance_given) minimizer.gradient_tolerance = options.gradient_tolerance;
-  if (maximum_function_evaluations.allocated()) {
-    minimizer.max_evaluations =
-        static_cast<int>(element_for_phase(maximum_function_evaluations, current_phase()));
-  }
+function_minimizer::phase_outcome function_minimizer::minimize_limited_memory(
+    dvector& x, const limited_memory_settings& options) {
+  gradient_structure::set_YES_DERIVATIVES();
+  const limited_memory_outcome outcome = run_limited_memory_minimizer(
+      x, options,
+      [this](const dvector& point, dvector& g) { return evaluator_.value_and_gradient(point, g); });
+  gradient_structure::set_NO_DERIVATIVES();
+  return {std::nullopt, outcome.largest_gradient_magnitude};
 }
 
-void function_minimizer::store_outcome(const fmm& minimizer) {
-  settings.best_value = minimizer.best_value;
-  settings.exit_code = minimizer.exit_code;
-  settings.evaluation_count = minimizer.evaluation_count;
-  settings.line_search_stalled = minimizer.line_search_stalled;
-  settings.no_progress = minimizer.no_progress;
-  settings.max_evaluations_hit = minimizer.max_evaluations_hit;
-  settings.quit_request = minimizer.quit_request;
-  largest_gradient_magnitude = std::fabs(minimizer.largest_gradient);
+// The one place where a minimization's outcome reaches the run, for the parameter files, the
+// end of the estimation and the stages after it.
+void function_minimizer::record_outcome(const phase_outcome& outcome) {
+  if (outcome.summary) summary = *outcome.summary;
+  largest_gradient_magnitude = outcome.largest_gradient_magnitude;
 }
 
 void function_minimizer::finish_phase(const dvector& x) {
@@ -127,31 +106,4 @@ void function_minimizer::finish_phase(const dvector& x) {
   write_model_report();
   evaluator_.set_parameters(x);
   flush_console_output();
-}
-
-// The phase's convergence criterion, or the "-crit" value, reaches the core, so that both
-// mean the same with either minimizer.
-void function_minimizer::minimize_limited_memory(dvector& x, int history_length,
-                                                 const phase_options&) {
-  double criterion = convergence_criteria.allocated()
-                         ? element_for_phase(convergence_criteria, current_phase())
-                         : settings.gradient_tolerance;
-  read_criterion_option(criterion);
-  gradient_structure::set_YES_DERIVATIVES();
-  if (maximum_function_evaluations.allocated() && !option_present("-maxfn")) {
-    settings.max_evaluations =
-        static_cast<int>(element_for_phase(maximum_function_evaluations, current_phase()));
-  }
-  settings.gradient_tolerance = criterion;
-  limited_memory_settings core_settings;
-  core_settings.history_length = history_length;
-  core_settings.tolerance = criterion;
-  core_settings.max_evaluations = settings.max_evaluations;
-  core_settings.print_interval = settings.print_interval;
-  core_settings.show_tables = !option_present("-nox");
-  const limited_memory_outcome outcome = run_limited_memory_minimizer(
-      x, core_settings,
-      [this](const dvector& point, dvector& g) { return evaluator_.value_and_gradient(point, g); });
-  gradient_structure::set_NO_DERIVATIVES();
-  largest_gradient_magnitude = outcome.largest_gradient_magnitude;
 }

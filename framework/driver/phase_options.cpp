@@ -24,15 +24,15 @@ void read_max_phase(phase_options& options) {
   }
 }
 
-void read_max_evaluations(int& max_evaluations) {
+std::optional<int> read_max_evaluations() {
   const char* argument = option_argument("-maxfn");
-  if (argument == nullptr) return;
+  if (argument == nullptr) return std::nullopt;
   const int n = leading_int(argument);
   if (n <= 0) {
     std::cerr << "Usage -maxfn option needs positive integer  -- ignored\n";
-  } else {
-    max_evaluations = n;
+    return std::nullopt;
   }
+  return n;
 }
 
 void read_start_phase(const phase_options& options) {
@@ -49,52 +49,40 @@ void read_start_phase(const phase_options& options) {
   std::cout << "Set current phase to " << n << std::endl;
 }
 
-}  // namespace
-
-bool read_criterion_option(double& criterion) {
-  if (!option_present("-crit")) return false;
+std::optional<double> read_criterion() {
+  if (!option_present("-crit")) return std::nullopt;
   const char* argument = option_argument("-crit");
   if (argument == nullptr) {
     std::cerr << "Usage -crit option needs number  -- ignored\n";
-    return false;
+    return std::nullopt;
   }
   std::istringstream text(argument);
   double value = 0.0;
   if (!(text >> value) || !(value > 0)) {
     std::cerr << "Usage -crit option needs positive number  -- ignored\n";
-    return false;
+    return std::nullopt;
   }
-  criterion = value;
-  return true;
+  return value;
 }
 
-phase_options read_phase_options(int& max_evaluations) {
-  phase_options options;
-  options.last_phase = max_phase();
-  read_max_phase(options);
-  read_max_evaluations(max_evaluations);
-  options.gradient_tolerance_given = read_criterion_option(options.gradient_tolerance);
-  read_start_phase(options);
-  return options;
-}
-
-void read_check_at_evaluation(int& check_at_evaluation) {
+std::optional<int> read_check_at_evaluation() {
   const char* argument = option_argument("-dd");
-  if (argument != nullptr) check_at_evaluation = leading_int(argument);
+  if (argument == nullptr) return std::nullopt;
+  return leading_int(argument);
 }
 
-void read_print_interval(int& print_interval) {
-  if (!option_present("-iprint")) return;
+std::optional<int> read_print_interval() {
+  if (!option_present("-iprint")) return std::nullopt;
   const char* argument = option_argument("-iprint");
   if (argument == nullptr) {
     std::cerr << "Usage -iprint option needs integer  -- ignored\n";
-    return;
+    return std::nullopt;
   }
-  print_interval = leading_int(argument);
+  return leading_int(argument);
 }
 
+// Present without a usable value, "-lmn" still chooses the limited-memory minimizer.
 int read_history_length() {
-  if (!option_present("-lmn")) return 10;
   const char* argument = option_argument("-lmn");
   if (argument == nullptr) {
     std::cerr << "Usage -lmn option needs integer  -- set to default 10\n";
@@ -106,4 +94,32 @@ int read_history_length() {
     return 10;
   }
   return n;
+}
+
+}  // namespace
+
+phase_options read_phase_options() {
+  phase_options options;
+  options.last_phase = max_phase();
+  read_max_phase(options);
+  options.max_evaluations = read_max_evaluations();
+  options.criterion = read_criterion();
+  read_start_phase(options);
+  return options;
+}
+
+minimizer_command_line read_minimizer_command_line(const phase_options& read_once) {
+  minimizer_command_line command_line;
+  command_line.max_evaluations = read_once.max_evaluations;
+  command_line.max_evaluations_given = option_present("-maxfn");
+  command_line.no_tables = option_present("-nox");
+  if (option_present("-lmn")) {
+    command_line.history_length = read_history_length();
+    command_line.criterion = read_criterion();
+  } else {
+    command_line.criterion = read_once.criterion;
+    command_line.check_at_evaluation = read_check_at_evaluation();
+    command_line.print_interval = read_print_interval();
+  }
+  return command_line;
 }

@@ -71,7 +71,7 @@ void function_minimizer::run_stages(int argc, char** argv) {
     } else {
       estimate_in_phases();
     }
-    if (!present("-est") && settings.quit_request == 0) {
+    if (!present("-est") && summary.quit_request == 0) {
       if (!present("-nohess") && !present("-noest")) {
         if (!present("-sdonly")) compute_hessian(evaluator_);
         save_dependent_derivatives(evaluator_);

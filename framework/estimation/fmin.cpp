@@ -2,11 +2,11 @@
 #include <cmath>
 
 #include "base/console_keys.h"
+#include "base/hooks.h"
+#include "base/interrupt_handler.h"
 #include "framework/estimation/derivative_checker.h"
 #include "framework/estimation/fmm.h"
-#include "base/interrupt_handler.h"
 #include "framework/estimation/value_table.h"
-#include "base/hooks.h"
 
 namespace {
 
@@ -24,12 +24,12 @@ void copy_elements(dvector& to, const dvector& from, int n) {
 }  // namespace
 
 void fmm::fmin(double& f, dvector& x, dvector& g) {
-  if (return_code <= 0) install_interrupt_handler();
-  if (return_code >= 3) {
-    derivative_checker(f, x, g, n_, return_code);
-  } else if (return_code == 1) {
+  if (return_code_ <= 0) install_interrupt_handler();
+  if (return_code_ >= 3) {
+    derivative_checker(f, x, g, n_, return_code_);
+  } else if (return_code_ == 1) {
     resume_after_start(f, x, g);
-  } else if (return_code == 2) {
+  } else if (return_code_ == 2) {
     resume_after_trial(f, x, g);
   } else {
     start(x, g);
@@ -37,26 +37,26 @@ void fmm::fmin(double& f, dvector& x, dvector& g) {
 }
 
 void fmm::start(const dvector& x, const dvector& g) {
-  line_search_stalled = 0;
+  summary_.line_search_stalled = false;
   check_sizes(x, g);
   copy_elements(point_, x, n_);
   iteration_count_ = 0;
   recent_values_.fill(0.0);
-  no_progress = 0;
+  summary_.no_progress = false;
   first_periodic_report_ = true;
-  exit_code = 0;
+  summary_.exit_code = 0;
   reset_factor_to_identity();
   copy_elements(saved_point_, x, n_);
-  return_code = 1;
+  return_code_ = 1;
 }
 
 void fmm::resume_after_start(double& f, dvector& x, dvector& g) {
   copy_elements(x, saved_point_, n_);
-  best_value = f;
-  if (first_reduction > 0.0) {
-    expected_reduction_ = first_reduction;
-  } else if (first_reduction < 0.0) {
-    expected_reduction_ = std::fabs(first_reduction * f);
+  summary_.best_value = f;
+  if (options_.first_reduction > 0.0) {
+    expected_reduction_ = options_.first_reduction;
+  } else if (options_.first_reduction < 0.0) {
+    expected_reduction_ = std::fabs(options_.first_reduction * f);
   } else {
     expected_reduction_ = f;
   }
@@ -69,16 +69,16 @@ void fmm::begin_iteration(double& f, dvector& x, dvector& g) {
   for (int i = 1; i < 10; ++i) recent_values_[i] = recent_values_[i + 1];
   recent_values_[10] = f;
   if (iteration_count_ > 15 &&
-      std::fabs(recent_values_[1] - recent_values_[10]) < min_improvement) {
-    no_progress = 1;
+      std::fabs(recent_values_[1] - recent_values_[10]) < options_.min_improvement) {
+    summary_.no_progress = true;
   }
   bool converged = true;
-  largest_gradient = 0.0;
+  summary_.largest_gradient = 0.0;
   for (int i = 1; i <= n_; ++i) {
-    if (std::fabs(g[i]) > gradient_tolerance) converged = false;
-    if (std::fabs(g[i]) > std::fabs(largest_gradient)) largest_gradient = g[i];
+    if (std::fabs(g[i]) > options_.gradient_tolerance) converged = false;
+    if (std::fabs(g[i]) > std::fabs(summary_.largest_gradient)) summary_.largest_gradient = g[i];
   }
-  if (converged || no_progress == 1) {
+  if (converged || summary_.no_progress) {
     stop(f, x, g);
     return;
   }
@@ -92,7 +92,7 @@ void fmm::choose_direction(double& f, dvector& x, dvector& g) {
   solve_for_direction(g);
   slope_at_base_ = 0.0;
   for (int i = 1; i <= n_; ++i) slope_at_base_ += direction(i) * g[i];
-  exit_code = 2;
+  summary_.exit_code = 2;
   if (slope_at_base_ >= 0.0) {
     stop(f, x, g);
     return;
@@ -106,15 +106,15 @@ void fmm::choose_direction(double& f, dvector& x, dvector& g) {
 }
 
 void fmm::take_step(double& f, dvector& x, dvector& g) {
-  exit_code = 3;
-  if (evaluation_count >= max_evaluations) {
-    max_evaluations_hit = 1;
+  summary_.exit_code = 3;
+  if (summary_.evaluation_count >= options_.max_evaluations) {
+    summary_.max_evaluations_hit = true;
     stop(f, x, g);
     return;
   }
-  max_evaluations_hit = 0;
-  exit_code = 1;
-  if (quit_request != 0) {
+  summary_.max_evaluations_hit = false;
+  summary_.exit_code = 1;
+  if (summary_.quit_request != 0) {
     stop(f, x, g);
     return;
   }
@@ -123,7 +123,7 @@ void fmm::take_step(double& f, dvector& x, dvector& g) {
   copy_elements(saved_gradient_, g, n_);
   copy_elements(x, point_, n_);
   base_value_ = f;
-  return_code = 2;
+  return_code_ = 2;
 }
 
 void fmm::resume_after_trial(double& f, dvector& x, dvector& g) {
@@ -132,29 +132,29 @@ void fmm::resume_after_trial(double& f, dvector& x, dvector& g) {
   copy_elements(g, saved_gradient_, n_);
   trial_value_ = f;
   f = base_value_;
-  return_code = -1;
-  if (trial_value_ < best_value) {
-    best_value = trial_value_;
+  return_code_ = -1;
+  if (trial_value_ < summary_.best_value) {
+    summary_.best_value = trial_value_;
     copy_elements(x, point_, n_);
   }
   if (poll_console(f, x, g)) return;
-  if (quit_request != 0) {
-    if (quit_request == 1) quit_request = 'Q';
-    if (quit_request == 2) quit_request = 'N';
+  if (summary_.quit_request != 0) {
+    if (summary_.quit_request == 1) summary_.quit_request = 'Q';
+    if (summary_.quit_request == 2) summary_.quit_request = 'N';
     stop(f, x, g);
     return;
   }
-  if (++ic_ > imax) {
-    if (print_interval > 0) {
+  if (++ic_ > options_.imax) {
+    if (options_.print_interval > 0) {
       print_formatted("  ic > imax  in fminim is answer attained ?\n");
-      print_value_table(x, g, n_, scroll_reports, suppress_table);
+      print_value_table(x, g, n_, options_.scroll_reports, options_.suppress_tables);
     }
-    line_search_stalled = 1;
-    no_progress = 1;
+    summary_.line_search_stalled = true;
+    summary_.no_progress = true;
     stop(f, x, g);
     return;
   }
-  ++evaluation_count;
+  ++summary_.evaluation_count;
   slope_at_trial_ = 0.0;
   for (int i = 1; i <= n_; ++i) slope_at_trial_ += trial_gradient(i) * direction(i);
   if (trial_value_ >= f) {
@@ -175,7 +175,7 @@ void fmm::resume_after_trial(double& f, dvector& x, dvector& g) {
 // true when the call must return at once because the derivative checker took over or the
 // user asked to stop.
 bool fmm::poll_console(double& f, dvector& x, dvector& g) {
-  const bool check_now = evaluation_count == check_at_evaluation;
+  const bool check_now = summary_.evaluation_count == options_.check_at_evaluation;
   if (!check_now && interrupt_flag == 0 && !key_waiting()) return false;
   int command = 'C';
   if (!check_now) {
@@ -184,16 +184,16 @@ bool fmm::poll_console(double& f, dvector& x, dvector& g) {
   }
   if (command == 'C') {
     copy_elements(x, point_, n_);
-    return_code = 3;
-    derivative_checker(f, x, work_, n_, return_code);
+    return_code_ = 3;
+    derivative_checker(f, x, work_, n_, return_code_);
     return true;
   }
   if (command == 'Q' || command == 'N') {
-    quit_request = command;
+    summary_.quit_request = command;
     stop(f, x, g);
     return true;
   }
-  quit_request = 0;
+  summary_.quit_request = 0;
   return false;
 }
 
@@ -254,25 +254,26 @@ void fmm::accept(double& f, dvector& x, dvector& g) {
 }
 
 void fmm::stop(double f, const dvector& x, const dvector& g) {
-  if (print_interval > 0 && no_progress == 1) {
+  if (options_.print_interval > 0 && summary_.no_progress) {
     print_formatted("Function minimizer not making progress ... is minimum attained?\n");
-    print_formatted("Minimprove criteria = %12.4le\n", min_improvement);
+    print_formatted("Minimprove criteria = %12.4le\n", options_.min_improvement);
   }
-  if (exit_code == 2 && print_interval > 0) {
+  if (summary_.exit_code == 2 && options_.print_interval > 0) {
     print_formatted(
         "*** grad transpose times delta x greater >= 0\n"
         " --- convergence critera may be too strict\n");
   }
-  if (max_evaluations_hit == 1 && print_interval > 0) {
+  if (summary_.max_evaluations_hit && options_.print_interval > 0) {
     print_formatted("Maximum number of function evaluations exceeded");
   }
-  if (print_interval > 0 && quit_request == 'Q') print_formatted("User initiated interrupt");
-  if (print_interval != 0) {
+  if (options_.print_interval > 0 && summary_.quit_request == 'Q')
+    print_formatted("User initiated interrupt");
+  if (options_.print_interval != 0) {
     print_formatted("\n - final statistics:\n");
     print_statistics(f);
-    print_formatted("Exit code = %ld;  converg criter %12.4le\n", static_cast<long>(exit_code),
-                    gradient_tolerance);
-    print_value_table(x, g, n_, scroll_reports, suppress_table);
+    print_formatted("Exit code = %ld;  converg criter %12.4le\n",
+                    static_cast<long>(summary_.exit_code), options_.gradient_tolerance);
+    print_value_table(x, g, n_, options_.scroll_reports, options_.suppress_tables);
   }
-  return_code = -1;
+  return_code_ = -1;
 }

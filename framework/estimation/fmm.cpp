@@ -1,15 +1,26 @@
 #include "framework/estimation/fmm.h"
 
+#include <cstdio>
+#include <string>
+
+#include "base/hooks.h"
 #include "base/interrupt_handler.h"
 
-fmm::fmm(int n)
+fmm::fmm(int n, const quasi_newton_options& options)
     : n_(n),
+      options_(options),
       factor_(n),
       work_(1, 4 * n),
       recent_values_(1, 10),
       point_(0, n),
       saved_point_(0, n),
       saved_gradient_(0, n) {
+  std::string error;
+  if (!options_.is_valid(&error)) {
+    std::fprintf(stderr, "Error -- invalid options of the quasi-Newton minimizer: %s\n",
+                 error.c_str());
+    fatal_exit(1);
+  }
   interrupt_flag = 0;
 }
 

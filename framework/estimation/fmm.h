@@ -1,38 +1,44 @@
 #pragma once
 
-#include "linalg/dvector.h"
 #include "framework/estimation/dfsdmat.h"
-#include "framework/estimation/fmm_control.h"
+#include "framework/estimation/minimization_summary.h"
+#include "framework/estimation/quasi_newton_options.h"
+#include "linalg/dvector.h"
 
 // Variable-metric minimizer of a smooth function of n unconstrained variables, driven by
 // reverse communication. It keeps the Hessian approximation B = L·D·Lᵀ in factored form,
 // searches along s = -B⁻¹g with cubic extrapolation and interpolation, and applies the
 // BFGS update to the factors after each accepted step.
 //
-// Calling protocol: construct, copy the settings in, put the start point in x, then
-//   while (return_code >= 0) {
+// Calling protocol: construct with the options, put the start point in x, then
+//   while (minimizer.return_code() >= 0) {
 //     minimizer.fmin(f, x, g);
-//     if (return_code > 0) evaluate f and g at x;
+//     if (minimizer.return_code() > 0) evaluate f and g at x;
 //   }
-// Afterwards x holds the best point evaluated and the outcome fields describe the stop.
+// Afterwards x holds the best point evaluated and summary() describes the stop. A call after
+// the stop starts a new minimization from x.
 // After each trial evaluation the console is polled: Q stops (and ends the estimation),
 // N stops, C starts the derivative checker, which ends the process when left.
 //
 // All storage is allocated by the constructor; an iteration allocates nothing.
-class fmm : public fmm_control {
+class fmm {
  public:
-  // n > 0 variables; also clears interrupt_flag.
-  explicit fmm(int n);
+  // n > 0 variables; also clears interrupt_flag. Options that are not valid are a
+  // programming error: the reason goes to standard error and the run ends with exit code 1.
+  fmm(int n, const quasi_newton_options& options);
 
   // f, x and g are the caller's value, point (indexed from 1, at least n elements) and
   // gradient; all three are read and written.
   void fmin(double& f, dvector& x, dvector& g);
 
-  // Outcome besides the fmm_control fields.
-  double best_value = 0.0;
-  // The gradient component of largest magnitude at the last iteration start, with its
-  // sign; of equal magnitudes the lower index wins.
-  double largest_gradient = 0.0;
+  // 1 and 2 ask for an evaluation at x, 3 to 5 mean the derivative checker is in control,
+  // -1 means the minimization is over.
+  int return_code() const { return return_code_; }
+  const minimization_summary& summary() const { return summary_; }
+
+  // Asks for a stop after the evaluation in progress: 'Q' or 1 ends the estimation, 'N' or 2
+  // only this minimization.
+  void request_quit(int request) { summary_.quit_request = request; }
 
  private:
   // The stages of one minimization; each ends by asking for an evaluation or stopping.
@@ -66,6 +72,9 @@ class fmm : public fmm_control {
   double& update_beta(int i) { return work_[3 * n_ + i]; }
 
   int n_;
+  const quasi_newton_options options_;
+  minimization_summary summary_;
+  int return_code_ = 0;
   dfsdmat factor_;
   dvector work_;
   dvector recent_values_;  // values at the last ten iteration starts, oldest first

@@ -1,8 +1,8 @@
 #include <cstdio>
 
+#include "base/hooks.h"
 #include "framework/estimation/fmm.h"
 #include "framework/estimation/value_table.h"
-#include "base/hooks.h"
 
 namespace {
 
@@ -46,26 +46,27 @@ void fmm::check_sizes(const dvector& x, const dvector& g) const {
 }
 
 void fmm::print_periodic_report(double f, const dvector& x, const dvector& g) {
-  if (print_interval <= 0) return;
+  if (options_.print_interval <= 0) return;
   if (iteration_count_ == 0) {
     print_formatted("\nInitial statistics: ");
-  } else if (iteration_count_ % print_interval == 0) {
+  } else if (iteration_count_ % options_.print_interval == 0) {
     if (first_periodic_report_) {
       print_formatted("\nIntermediate statistics: ");
       first_periodic_report_ = false;
-    } else if (scroll_reports == 0) {
+    } else if (!options_.scroll_reports) {
       print_formatted("%s", kClearScreen);
     }
   } else {
     return;
   }
   print_statistics(f);
-  print_value_table(x, g, n_, scroll_reports, suppress_table);
+  print_value_table(x, g, n_, options_.scroll_reports, options_.suppress_tables);
 }
 
 void fmm::print_statistics(double f) const {
   print_formatted("%d variables; iteration %ld; function evaluation %ld\n", n_,
-                  static_cast<long>(iteration_count_), static_cast<long>(evaluation_count));
+                  static_cast<long>(iteration_count_),
+                  static_cast<long>(summary_.evaluation_count));
   print_formatted("Function value %12.4le; maximum gradient component mag %12.4le\n", f,
-                  largest_gradient);
+                  summary_.largest_gradient);
 }

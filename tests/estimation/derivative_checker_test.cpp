@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,6 +59,10 @@ struct checker_case {
   int evaluations_before_checker;
   std::vector<int> checked_indices;
 };
+
+void PrintTo(const checker_case& check, std::ostream* os) {
+  *os << check.name;
+}
 
 class DerivativeChecker : public testing::TestWithParam<checker_case> {};
 
@@ -150,6 +155,10 @@ struct off_terminal_case {
   const char* name;
   const char* input;
 };
+
+void PrintTo(const off_terminal_case& input, std::ostream* os) {
+  *os << input.name;
+}
 
 class DerivativeCheckerOffTerminal : public testing::TestWithParam<off_terminal_case> {};
 

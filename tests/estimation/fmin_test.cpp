@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,19 @@ using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
 
-// Settings of the phase loop's kind: no history test, a generous evaluation budget.
-void quiet_long_run(fmm& minimizer) {
-  minimizer.print_interval = 0;
-  minimizer.max_evaluations = 1000;
-  minimizer.min_improvement = 0.0;
+// Options of the phase loop's kind: no history test, a generous evaluation budget.
+quasi_newton_options quiet_long_run() {
+  quasi_newton_options options;
+  options.print_interval = 0;
+  options.max_evaluations = 1000;
+  options.min_improvement = 0.0;
+  return options;
+}
+
+quasi_newton_options with_print_interval(int print_interval) {
+  quasi_newton_options options;
+  options.print_interval = print_interval;
+  return options;
 }
 
 struct convergence_case {
@@ -30,30 +39,35 @@ struct convergence_case {
   double distance;  // how far from the minimum the gradient tolerance may leave x
 };
 
+void PrintTo(const convergence_case& problem, std::ostream* os) {
+  *os << problem.name;
+}
+
 class FminConvergence : public testing::TestWithParam<convergence_case> {};
 
 TEST_P(FminConvergence, ReachesTheGradientTolerance) {
   const convergence_case& problem = GetParam();
   const int n = static_cast<int>(problem.start.size());
-  fmm minimizer(n);
-  quiet_long_run(minimizer);
+  const quasi_newton_options options = quiet_long_run();
+  fmm minimizer(n, options);
   dvector x(1, n), g(1, n);
   for (int i = 1; i <= n; ++i) x[i] = problem.start[i - 1];
   double f = 0.0;
   run_minimizer(minimizer, f, x, g, problem.evaluate);
 
-  EXPECT_EQ(minimizer.return_code, -1);
-  EXPECT_EQ(minimizer.exit_code, 1);
-  EXPECT_EQ(minimizer.no_progress, 0);
-  EXPECT_EQ(minimizer.line_search_stalled, 0);
-  EXPECT_EQ(minimizer.max_evaluations_hit, 0);
+  const minimization_summary& summary = minimizer.summary();
+  EXPECT_EQ(minimizer.return_code(), -1);
+  EXPECT_EQ(summary.exit_code, 1);
+  EXPECT_FALSE(summary.no_progress);
+  EXPECT_FALSE(summary.line_search_stalled);
+  EXPECT_FALSE(summary.max_evaluations_hit);
   dvector gradient_at_x(1, n);
   const double value_at_x = problem.evaluate(x, gradient_at_x);
   EXPECT_EQ(f, value_at_x);
-  EXPECT_EQ(minimizer.best_value, value_at_x);
+  EXPECT_EQ(summary.best_value, value_at_x);
   for (int i = 1; i <= n; ++i) {
     EXPECT_EQ(g[i], gradient_at_x[i]) << "variable " << i;
-    EXPECT_LE(std::fabs(g[i]), minimizer.gradient_tolerance) << "variable " << i;
+    EXPECT_LE(std::fabs(g[i]), options.gradient_tolerance) << "variable " << i;
     EXPECT_NEAR(x[i], problem.minimum[i - 1], problem.distance) << "variable " << i;
   }
 }
@@ -69,15 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<convergence_case>& info) { return info.param.name; });
 
 TEST(Fmin, ConvergedStartStopsWithExitCodeZeroAndOnlyTheFinalStatistics) {
-  fmm minimizer(1);
+  fmm minimizer(1, quasi_newton_options());
   dvector x = vector_of({1.0}), g(1, 1);
   double f = 0.0;
   print_capture capture;
   const int evaluations = run_minimizer(minimizer, f, x, g, scaled_quadratic);
 
   EXPECT_EQ(evaluations, 1);
-  EXPECT_EQ(minimizer.exit_code, 0);
-  EXPECT_EQ(minimizer.evaluation_count, 0);
+  EXPECT_EQ(minimizer.summary().exit_code, 0);
+  EXPECT_EQ(minimizer.summary().evaluation_count, 0);
   EXPECT_EQ(capture.text(),
             "\n - final statistics:\n"
             "1 variables; iteration 0; function evaluation 0\n"
@@ -88,17 +102,15 @@ TEST(Fmin, ConvergedStartStopsWithExitCodeZeroAndOnlyTheFinalStatistics) {
 }
 
 TEST(Fmin, NewMinimizationOnTheSameObjectKeepsTheEvaluationCount) {
-  fmm minimizer(2);
-  quiet_long_run(minimizer);
+  fmm minimizer(2, quiet_long_run());
   dvector x = vector_of({0.0, 0.0}), g(1, 2);
   double f = 0.0;
   run_minimizer(minimizer, f, x, g, scaled_quadratic);
-  const int first_count = minimizer.evaluation_count;
-  minimizer.return_code = 0;
+  const int first_count = minimizer.summary().evaluation_count;
   x = vector_of({5.0, 5.0});
   run_minimizer(minimizer, f, x, g, scaled_quadratic);
 
-  EXPECT_GT(minimizer.evaluation_count, first_count);
+  EXPECT_GT(minimizer.summary().evaluation_count, first_count);
   EXPECT_NEAR(x[1], 1.0, 5e-5);
   EXPECT_NEAR(x[2], 2.0, 5e-5);
 }
@@ -106,36 +118,42 @@ TEST(Fmin, NewMinimizationOnTheSameObjectKeepsTheEvaluationCount) {
 struct stop_case {
   const char* name;
   std::vector<double> start;
-  std::function<void(fmm&)> configure;
+  std::function<void(quasi_newton_options&)> configure;
   objective evaluate;
   int exit_code;
-  int line_search_stalled;
-  int no_progress;
-  int max_evaluations_hit;
+  bool line_search_stalled;
+  bool no_progress;
+  bool max_evaluations_hit;
   int evaluation_count;  // -1: not checked
   std::vector<const char*> messages;
 };
+
+void PrintTo(const stop_case& stop, std::ostream* os) {
+  *os << stop.name;
+}
 
 class FminStop : public testing::TestWithParam<stop_case> {};
 
 TEST_P(FminStop, SetsTheOutcomeAndPrintsWhy) {
   const stop_case& stop = GetParam();
   const int n = static_cast<int>(stop.start.size());
-  fmm minimizer(n);
-  stop.configure(minimizer);
+  quasi_newton_options options;
+  stop.configure(options);
+  fmm minimizer(n, options);
   dvector x(1, n), g(1, n);
   for (int i = 1; i <= n; ++i) x[i] = stop.start[i - 1];
   double f = 0.0;
   print_capture capture;
   run_minimizer(minimizer, f, x, g, stop.evaluate);
 
-  EXPECT_EQ(minimizer.return_code, -1);
-  EXPECT_EQ(minimizer.exit_code, stop.exit_code);
-  EXPECT_EQ(minimizer.line_search_stalled, stop.line_search_stalled);
-  EXPECT_EQ(minimizer.no_progress, stop.no_progress);
-  EXPECT_EQ(minimizer.max_evaluations_hit, stop.max_evaluations_hit);
+  const minimization_summary& summary = minimizer.summary();
+  EXPECT_EQ(minimizer.return_code(), -1);
+  EXPECT_EQ(summary.exit_code, stop.exit_code);
+  EXPECT_EQ(summary.line_search_stalled, stop.line_search_stalled);
+  EXPECT_EQ(summary.no_progress, stop.no_progress);
+  EXPECT_EQ(summary.max_evaluations_hit, stop.max_evaluations_hit);
   if (stop.evaluation_count >= 0) {
-    EXPECT_EQ(minimizer.evaluation_count, stop.evaluation_count);
+    EXPECT_EQ(summary.evaluation_count, stop.evaluation_count);
   }
   for (const char* message : stop.messages) EXPECT_THAT(capture.text(), HasSubstr(message));
 }
@@ -155,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
     Reasons, FminStop,
     testing::Values(stop_case{"NotDownhill",
                               {1.0},
-                              [](fmm& m) { m.gradient_tolerance = 1e-300; },
+                              [](quasi_newton_options& o) { o.gradient_tolerance = 1e-300; },
                               vanishing_slope,
                               2,
                               0,
@@ -169,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                     stop_case{
                         "OneEvaluationAllowed",
                         {0.0, 0.0},
-                        [](fmm& m) { m.max_evaluations = 1; },
+                        [](quasi_newton_options& o) { o.max_evaluations = 1; },
                         scaled_quadratic,
                         3,
                         0,
@@ -181,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "Exit code = 3;"}},
                     stop_case{"StalledLineSearch",
                               {1.0},
-                              [](fmm& m) { m.imax = 3; },
+                              [](quasi_newton_options& o) { o.imax = 3; },
                               rejected_away_from_start,
                               1,
                               1,
@@ -196,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "\n - final statistics:\n"}},
                     stop_case{"NoProgressInTenIterations",
                               {-1.2, 1.0},
-                              [](fmm& m) { m.min_improvement = 1e10; },
+                              [](quasi_newton_options& o) { o.min_improvement = 1e10; },
                               rosenbrock,
                               1,
                               0,
@@ -209,8 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<stop_case>& info) { return info.param.name; });
 
 TEST(Fmin, OneEvaluationAllowedMakesExactlyOneTrialEvaluation) {
-  fmm minimizer(2);
-  minimizer.max_evaluations = 1;
+  quasi_newton_options options;
+  options.max_evaluations = 1;
+  fmm minimizer(2, options);
   dvector x = vector_of({0.0, 0.0}), g(1, 2);
   double f = 0.0;
   print_capture capture;
@@ -220,17 +239,22 @@ TEST(Fmin, OneEvaluationAllowedMakesExactlyOneTrialEvaluation) {
 struct print_interval_case {
   const char* name;
   int print_interval;
-  int scroll_reports;
+  bool scroll_reports;
   std::vector<const char*> present;
   std::vector<const char*> absent;
 };
 
+void PrintTo(const print_interval_case& reports, std::ostream* os) {
+  *os << reports.name;
+}
+
 class FminPrintInterval : public testing::TestWithParam<print_interval_case> {
  protected:
   std::string run_rosenbrock() {
-    fmm minimizer(2);
-    minimizer.print_interval = GetParam().print_interval;
-    minimizer.scroll_reports = GetParam().scroll_reports;
+    quasi_newton_options options;
+    options.print_interval = GetParam().print_interval;
+    options.scroll_reports = GetParam().scroll_reports;
+    fmm minimizer(2, options);
     dvector x = vector_of({-1.2, 1.0}), g(1, 2);
     double f = 0.0;
     print_capture capture;
@@ -247,9 +271,9 @@ TEST_P(FminPrintInterval, ChoosesTheReports) {
 }
 
 TEST(Fmin, SilentWithPrintIntervalZero) {
-  fmm minimizer(2);
-  minimizer.print_interval = 0;
-  minimizer.max_evaluations = 2;
+  quasi_newton_options options = with_print_interval(0);
+  options.max_evaluations = 2;
+  fmm minimizer(2, options);
   dvector x = vector_of({-1.2, 1.0}), g(1, 2);
   double f = 0.0;
   print_capture capture;
@@ -258,8 +282,7 @@ TEST(Fmin, SilentWithPrintIntervalZero) {
 }
 
 TEST(Fmin, NegativePrintIntervalPrintsOnlyTheFinalStatistics) {
-  fmm minimizer(2);
-  minimizer.print_interval = -1;
+  fmm minimizer(2, with_print_interval(-1));
   dvector x = vector_of({-1.2, 1.0}), g(1, 2);
   double f = 0.0;
   print_capture capture;
@@ -276,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
         print_interval_case{
             "EveryFifthScrolling",
             5,
-            1,
+            true,
             {"\nInitial statistics: 2 variables; iteration 0; function evaluation 0\n"
              "Function value   2.4200e+01; maximum gradient component mag  -2.1560e+02\n"
              "Var   Value    Gradient   |",
@@ -286,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"\033[2J", "variables; iteration 4;", "variables; iteration 6;"}},
         print_interval_case{"EveryFifthClearingTheScreen",
                             5,
-                            0,
+                            false,
                             {"\nIntermediate statistics: 2 variables; iteration 5;",
                              " |\n\033[2J\033[H2 variables; iteration 10; function evaluation "},
                             {}}),
@@ -298,20 +321,23 @@ struct largest_gradient_case {
   double largest;
 };
 
+void PrintTo(const largest_gradient_case& gradient, std::ostream* os) {
+  *os << gradient.name;
+}
+
 class FminLargestGradient : public testing::TestWithParam<largest_gradient_case> {};
 
 TEST_P(FminLargestGradient, KeepsTheSignAndTheFirstOfEqualMagnitudes) {
   const int n = static_cast<int>(GetParam().gradient.size());
-  fmm minimizer(n);
-  minimizer.print_interval = 0;
+  fmm minimizer(n, with_print_interval(0));
   dvector x(1, n), g(1, n);
   x.fill(0.0);
   double f = 1.0;
   minimizer.fmin(f, x, g);
   for (int i = 1; i <= n; ++i) g[i] = GetParam().gradient[i - 1];
   minimizer.fmin(f, x, g);
-  ASSERT_EQ(minimizer.return_code, 2);
-  EXPECT_EQ(minimizer.largest_gradient, GetParam().largest);
+  ASSERT_EQ(minimizer.return_code(), 2);
+  EXPECT_EQ(minimizer.summary().largest_gradient, GetParam().largest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -326,7 +352,6 @@ INSTANTIATE_TEST_SUITE_P(
 class FminRejectedPoint : public testing::Test {
  protected:
   void SetUp() override {
-    minimizer_.print_interval = 0;
     minimizer_.fmin(f_, x_, g_);
     f_ = 1.0;
     g_[1] = 2.0;
@@ -337,11 +362,11 @@ class FminRejectedPoint : public testing::Test {
     f_ = trial_value;
     g_[1] = 2.0 * x_[1];
     minimizer_.fmin(f_, x_, g_);
-    EXPECT_EQ(minimizer_.return_code, 2);
+    EXPECT_EQ(minimizer_.return_code(), 2);
     return x_[1];
   }
 
-  fmm minimizer_{1};
+  fmm minimizer_{1, with_print_interval(0)};
   dvector x_ = vector_of({1.0});
   dvector g_ = dvector(1, 1);
   double f_ = 0.0;
@@ -370,13 +395,17 @@ struct quit_case {
   bool reported;
 };
 
+void PrintTo(const quit_case& quit, std::ostream* os) {
+  *os << quit.name;
+}
+
 class FminQuitRequest : public testing::TestWithParam<quit_case> {};
 
 TEST_P(FminQuitRequest, StoredDuringAnEvaluationStopsAfterIt) {
-  fmm minimizer(2);
+  fmm minimizer(2, quasi_newton_options());
   int evaluations = 0;
   auto evaluate = [&](const dvector& x, dvector& g) {
-    if (++evaluations == 2) minimizer.quit_request = GetParam().stored;
+    if (++evaluations == 2) minimizer.request_quit(GetParam().stored);
     return scaled_quadratic(x, g);
   };
   dvector x = vector_of({0.0, 0.0}), g(1, 2);
@@ -385,8 +414,8 @@ TEST_P(FminQuitRequest, StoredDuringAnEvaluationStopsAfterIt) {
   run_minimizer(minimizer, f, x, g, evaluate);
 
   EXPECT_EQ(evaluations, 2);
-  EXPECT_EQ(minimizer.quit_request, GetParam().quit_request);
-  EXPECT_EQ(minimizer.exit_code, 1);
+  EXPECT_EQ(minimizer.summary().quit_request, GetParam().quit_request);
+  EXPECT_EQ(minimizer.summary().exit_code, 1);
   EXPECT_EQ(count_of(capture.text(), "User initiated interrupt\n - final statistics:\n"),
             GetParam().reported ? 1 : 0);
 }
@@ -397,6 +426,14 @@ INSTANTIATE_TEST_SUITE_P(
                     quit_case{"Q", 'Q', 'Q', true}, quit_case{"N", 'N', 'N', false}),
     [](const testing::TestParamInfo<quit_case>& info) { return info.param.name; });
 
+TEST(Fmin, InvalidOptionsEndTheRunWithTheReason) {
+  quasi_newton_options options;
+  options.imax = 0;
+  EXPECT_EXIT(fmm(2, options), testing::ExitedWithCode(1),
+              HasSubstr("Error -- invalid options of the quasi-Newton minimizer: imax must be at "
+                        "least 1, it is 0\n"));
+}
+
 struct misuse_case {
   const char* name;
   int n;
@@ -405,10 +442,14 @@ struct misuse_case {
   const char* message;
 };
 
+void PrintTo(const misuse_case& misuse, std::ostream* os) {
+  *os << misuse.name;
+}
+
 class FminMisuse : public testing::TestWithParam<misuse_case> {};
 
 void start_minimizer(const misuse_case& misuse) {
-  fmm minimizer(misuse.n);
+  fmm minimizer(misuse.n, quasi_newton_options());
   dvector x(misuse.x_min, misuse.x_max);
   dvector g(misuse.g_min, misuse.g_max);
   double f = 0.0;

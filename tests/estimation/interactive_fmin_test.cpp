@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "framework/estimation/fmm.h"
@@ -23,6 +24,10 @@ struct typed_key_case {
   const char* outcome;
   bool reported;
 };
+
+void PrintTo(const typed_key_case& key, std::ostream* os) {
+  *os << key.name;
+}
 
 class FminTypedKey : public testing::TestWithParam<typed_key_case> {};
 
@@ -117,6 +122,10 @@ struct next_minimizer_case {
   const char* second_key;
   const char* second_outcome;
 };
+
+void PrintTo(const next_minimizer_case& next, std::ostream* os) {
+  *os << next.name;
+}
 
 class FminNextMinimizer : public testing::TestWithParam<next_minimizer_case> {};
 

@@ -5,13 +5,14 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "base/hooks.h"
 #include "framework/estimation/lbfgs_core.h"
 #include "framework/estimation/lbfgs_driver.h"
 #include "framework/estimation/lbfgs_search.h"
-#include "base/hooks.h"
 
 namespace {
 
@@ -84,6 +85,10 @@ struct MinimumCase {
   double expected_coordinate;  // every coordinate of the minimizer
 };
 
+void PrintTo(const MinimumCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class LbfgsCoreMinimumTest : public testing::TestWithParam<MinimumCase> {};
 
 TEST_P(LbfgsCoreMinimumTest, ConvergesToTheMinimizerWithinTolerance) {
@@ -152,6 +157,10 @@ struct DimensionCase {
   int m;
 };
 
+void PrintTo(const DimensionCase& c, std::ostream* os) {
+  *os << "n " << c.n << ", m " << c.m;
+}
+
 class LbfgsBadDimensionsTest : public testing::TestWithParam<DimensionCase> {};
 
 TEST_P(LbfgsBadDimensionsTest, NonPositiveSizeReturnsMinusThree) {
@@ -219,6 +228,10 @@ struct AcceptCase {
   int max_evaluations;
 };
 
+void PrintTo(const AcceptCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class MoreThuenteAcceptTest : public testing::TestWithParam<AcceptCase> {};
 
 TEST_P(MoreThuenteAcceptTest, AcceptedStepSatisfiesStrongWolfeConditions) {
@@ -269,6 +282,10 @@ struct FailureCase {
   double first_step;
   line_search_status expected;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MoreThuenteFailureTest : public testing::TestWithParam<FailureCase> {};
 
@@ -395,6 +412,10 @@ struct IntervalCase {
   bool expect_output;
   bool expect_iteration_one;
 };
+
+void PrintTo(const IntervalCase& c, std::ostream* os) {
+  *os << "print interval " << c.print_interval;
+}
 
 class LbfgsPrintIntervalTest : public LbfgsDriverTest,
                                public testing::WithParamInterface<IntervalCase> {};

@@ -42,13 +42,13 @@ dvector vector_of(std::initializer_list<double> values) {
 
 int run_minimizer(fmm& minimizer, double& f, dvector& x, dvector& g, const objective& evaluate) {
   int evaluations = 0;
-  while (minimizer.return_code >= 0) {
+  do {
     minimizer.fmin(f, x, g);
-    if (minimizer.return_code > 0) {
+    if (minimizer.return_code() > 0) {
       f = evaluate(x, g);
       ++evaluations;
     }
-  }
+  } while (minimizer.return_code() >= 0);
   return evaluations;
 }
 
@@ -62,9 +62,10 @@ int count_of(const std::string& output, const std::string& text) {
 }
 
 void run_console_minimization(const console_run& run) {
-  fmm minimizer(3);
-  minimizer.check_at_evaluation = run.check_at_evaluation;
-  minimizer.print_interval = run.print_interval;
+  quasi_newton_options options;
+  options.check_at_evaluation = run.check_at_evaluation;
+  options.print_interval = run.print_interval;
+  fmm minimizer(3, options);
   dvector x = vector_of({0.0, 0.0, 0.0}), g(1, 3);
   double f = 0.0;
   int evaluations = 0;
@@ -78,8 +79,8 @@ void run_console_minimization(const console_run& run) {
     return scaled_quadratic(point, gradient);
   };
   run_minimizer(minimizer, f, x, g, evaluate);
-  std::printf("stopped: quit_request %d exit_code %d evaluations %d\n", minimizer.quit_request,
-              minimizer.exit_code, evaluations);
+  std::printf("stopped: quit_request %d exit_code %d evaluations %d\n",
+              minimizer.summary().quit_request, minimizer.summary().exit_code, evaluations);
   std::fflush(stdout);
 }
 

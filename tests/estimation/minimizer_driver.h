@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "linalg/dvector.h"
-#include "framework/estimation/fmm.h"
 #include "base/hooks.h"
+#include "framework/estimation/fmm.h"
+#include "linalg/dvector.h"
 
 // Value of a test objective at x, its gradient written into g.
 using objective = std::function<double(const dvector& x, dvector& g)>;
@@ -20,7 +20,8 @@ double rosenbrock(const dvector& x, dvector& g);
 dvector vector_of(std::initializer_list<double> values);
 
 // The caller's loop of the reverse-communication protocol: evaluates whenever fmin asks,
-// until it stops. Returns the number of evaluations made.
+// until it stops. On a minimizer that has stopped it runs a new minimization from x.
+// Returns the number of evaluations made.
 int run_minimizer(fmm& minimizer, double& f, dvector& x, dvector& g, const objective& evaluate);
 
 // A minimization of scaled_quadratic in three variables from 0, as a child process runs it

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <deque>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,10 @@ struct MinimumCase {
   std::vector<double> minimum;
   double tolerance;
 };
+
+void PrintTo(const MinimumCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SimplexMinimumTest : public testing::TestWithParam<MinimumCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "minimizer_driver.h"
@@ -44,6 +45,10 @@ struct format_case {
   const char* printed;  // the value's nine-character field
 };
 
+void PrintTo(const format_case& c, std::ostream* os) {
+  *os << "value " << c.value;
+}
+
 class ValueTableFormat : public testing::TestWithParam<format_case> {};
 
 TEST_P(ValueTableFormat, DecimalsShrinkAsTheMagnitudeGrows) {
@@ -66,6 +71,10 @@ struct row_limit_case {
   int scroll_reports;
   int rows;
 };
+
+void PrintTo(const row_limit_case& c, std::ostream* os) {
+  *os << c.n << " variables, scroll_reports " << c.scroll_reports;
+}
 
 class ValueTableRows : public testing::TestWithParam<row_limit_case> {};
 
