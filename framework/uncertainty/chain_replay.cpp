@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "ad/gradient_structure.h"
+#include "ad/recording_scope.h"
 #include "base/hooks.h"
 #include "framework/core/binary_stream.h"
 #include "framework/core/objective_evaluator.h"
@@ -13,7 +14,7 @@
 #include "framework/uncertainty/uncertainty_stages.h"
 
 void evaluate_saved_chain(const objective_evaluator& evaluator) {
-  gradient_structure::set_NO_DERIVATIVES();
+  const recording_scope no_recording(false);
   current_phase() = max_phase();
   const int n = parameter_registry::count_active_variables();
   const std::string name = saved_chain_name();

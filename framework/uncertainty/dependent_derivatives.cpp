@@ -1,7 +1,7 @@
 #include "framework/uncertainty/dependent_derivatives.h"
 
 #include "ad/derivatives.h"
-#include "ad/gradient_structure.h"
+#include "ad/recording_scope.h"
 #include "base/text_output_file.h"
 #include "framework/core/cifstream.h"
 #include "framework/core/objective_evaluator.h"
@@ -23,6 +23,7 @@ void save_dependent_derivatives(const objective_evaluator& evaluator) {
     return;
   }
 
+  const recording_scope recording(true);
   evaluator.record_at(estimate);
 
   file << n << "  " << m << '\n';
@@ -31,7 +32,6 @@ void save_dependent_derivatives(const objective_evaluator& evaluator) {
   for (int i = 0; i < sd_registry().size(); ++i) {
     file << sd_registry().object(i).label() << "  " << sd_registry().object(i).size() << '\n';
   }
-  gradient_structure::set_NO_DERIVATIVES();
   close_written_file(file, name);
 }
 
