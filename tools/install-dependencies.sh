@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make libeigen3-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  nlohmann-json3-dev nodejs npm chromium)
+  nlohmann-json3-dev chromium)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -20,7 +20,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}"
 fi
 
-# npm ci starts from scratch, so it runs only when the lock file changed since the last one.
+# Node.js and npm come with the machine. npm ci starts from scratch, so it runs only when the lock file changed since the last one.
 # puppeteer-core downloads no browser: the test drives Debian's chromium.
 cd "$(dirname "$0")/.."
 if ! cmp -s package-lock.json node_modules/.shoal-installed; then
