@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "ad/gradient_structure.h"
@@ -40,8 +41,12 @@ model_session::model_session(const run_files& run) {
 
   scratch_directory_ = make_scratch_directory();
   // The differentiation workspace creates its files in these directories.
-  setenv("ADTMP", scratch_directory_.c_str(), 1);
-  setenv("ADTMP1", scratch_directory_.c_str(), 1);
+  for (const char* variable : {"ADTMP", "ADTMP1"}) {
+    const char* found = std::getenv(variable);
+    saved_environment_.emplace_back(variable,
+                                    found ? std::optional<std::string>(found) : std::nullopt);
+    setenv(variable, scratch_directory_.c_str(), 1);
+  }
   arguments_ = {"shoal",
                 "-ind",
                 run.data().string(),
@@ -67,6 +72,13 @@ model_session::model_session(const run_files& run) {
 
 model_session::~model_session() {
   model_.reset();
+  for (const auto& [variable, setting] : saved_environment_) {
+    if (setting) {
+      setenv(variable.c_str(), setting->c_str(), 1);
+    } else {
+      unsetenv(variable.c_str());
+    }
+  }
   std::error_code error;
   std::filesystem::remove_all(scratch_directory_, error);
 }

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "linalg/dvector.h"
@@ -39,6 +41,9 @@ class model_session {
 
  private:
   std::filesystem::path scratch_directory_;
+  // The settings of the workspace's file directories found before, given back at the end so
+  // that programs started later do not look for the scratch directory.
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_environment_;
   std::vector<std::string> arguments_;
   std::vector<char*> argument_pointers_;
   std::unique_ptr<model_parameters> model_;

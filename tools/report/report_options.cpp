@@ -26,7 +26,8 @@ report_options parse_report_options(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    std::exit(app.exit(error));
+    // Help ends with 0; a command line that cannot be used with 1, like any bad input.
+    std::exit(app.exit(error) == 0 ? 0 : 1);
   }
   if (directories.empty()) directories.push_back(".");
   for (const std::string& directory : directories) options.directories.emplace_back(directory);
