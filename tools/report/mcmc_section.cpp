@@ -124,6 +124,22 @@ void add_posterior_bands(const std::vector<saved_states>& chains, std::size_t dr
     series["posterior95"] = band;
     series["posterior_median"] = median;
   }
+  // An area's biomass is a fixed share of its stock's total, so its quantiles are too.
+  for (nlohmann::ordered_json& area : fit) {
+    if (area["kind"] != "area biomass") continue;
+    const std::string total_name = area["series"].get<std::string>().substr(0, 1) + "_tot";
+    for (const nlohmann::ordered_json& total : fit) {
+      if (total["kind"] != "biomass" || total["series"] != total_name) continue;
+      nlohmann::ordered_json band = nlohmann::ordered_json::array();
+      for (int t = 0; t < years; ++t) {
+        const double share =
+            area["predicted"][t].get<double>() / total["predicted"][t].get<double>();
+        band.push_back({share * total["posterior95"][t][0].get<double>(),
+                        share * total["posterior95"][t][1].get<double>()});
+      }
+      area["posterior95"] = band;
+    }
+  }
   // The replay leaves the model at the last state; the estimate is what later readers expect.
   session.evaluate(session.estimate());
 }

@@ -104,14 +104,26 @@
     return rows;
   }
 
-  const colours = { domain: ["Observed", "Predicted", "95 % delta-method band", "95 % posterior band"],
-                    range: ["#1f2328", "#0969da", "#9ecae9", "#fdae6b"] };
+  // One shared colour scale names every layer in one legend; only the layers drawn are named.
+  function colours() {
+    const domain = ["Observed", "Predicted"];
+    const range = ["#1f2328", "#0969da"];
+    if (report.sections.covariance.available) { domain.push("95 % delta-method band"); range.push("#9ecae9"); }
+    if (report.mcmc.available) { domain.push("95 % posterior band"); range.push("#fdae6b"); }
+    return { domain: domain, range: range };
+  }
+
+  function seriesOrder(kinds) {
+    return report.fit.filter(function (series) { return kinds.indexOf(series.kind) >= 0; })
+      .map(function (series) { return series.series + (series.kind === "area biomass" ? " (share × total)" : ""); })
+      .filter(function (name, i, all) { return all.indexOf(name) === i; });
+  }
 
   function fitSection() {
     const node = section("biomass", "Observed and predicted biomass",
       "Points: observed biomass. Line: predicted at the estimate. Bands: 95 % intervals of the prediction, by the delta method on log biomass with the parameters' covariance" +
       (report.mcmc.available ? ", and from the posterior draws." : ".") +
-      " The area series of P and F are the model's total split by the observed shares.");
+      " The area series of P and F are the model's total split by the observed shares. Biomass in the units of the data file.");
     const rows = biomassRows();
     const layers = [];
     if (report.sections.covariance.available) {
@@ -129,16 +141,15 @@
     layers.push({ mark: { type: "line", strokeWidth: 2 },
                   encoding: { y: { field: "predicted", type: "quantitative" }, color: { datum: "Predicted" } } });
     layers.push({ mark: { type: "point", filled: true, size: 28 },
-                  encoding: { y: { field: "observed", type: "quantitative", title: "Biomass (units of the data file)" },
-                              // One shared colour scale names every layer in one legend.
-                              color: { datum: "Observed", scale: colours, title: null },
+                  encoding: { y: { field: "observed", type: "quantitative", title: "Biomass" },
+                              color: { datum: "Observed", scale: colours(), title: null },
                               tooltip: [{ field: "series" }, { field: "year" }, { field: "observed", format: ".4g" },
                                         { field: "predicted", format: ".4g" }] } });
     chart(node, "biomass", {
       datasets: { biomass: rows }, data: { name: "biomass" },
-      facet: { field: "series", type: "nominal", title: null, sort: null }, columns: 3,
+      facet: { field: "series", type: "nominal", title: null, sort: seriesOrder(["biomass", "area biomass"]) }, columns: 3,
       spec: { width: 340, height: 170,
-              encoding: { x: { field: "year", type: "quantitative", title: "Year", axis: { format: "d" }, scale: { zero: false } } },
+              encoding: { x: { field: "year", type: "quantitative", title: "Year", axis: { format: "d", tickCount: 5, labelOverlap: true }, scale: { zero: false } } },
               layer: layers },
       resolve: { scale: { y: "independent" } }
     });
@@ -156,7 +167,7 @@
     }
     chart(node, "residuals", {
       datasets: { residuals: rows }, data: { name: "residuals" },
-      facet: { field: "series", type: "nominal", title: null, sort: null }, columns: 4,
+      facet: { field: "series", type: "nominal", title: null, sort: seriesOrder(["biomass"]) }, columns: 4,
       spec: { width: 240, height: 130, layer: [
         { mark: { type: "rule", color: "#8c959f" }, encoding: { y: { datum: 0 } } },
         { mark: { type: "bar", width: { band: 0.7 } },
@@ -170,7 +181,7 @@
 
   function catchSection() {
     const node = section("catches", "Catches and area shares",
-      "Observed catches, which the model takes as given, and the observed shares by which it splits stocks P and F into areas.");
+      "Observed catches (units of the data file), which the model takes as given, and the observed shares by which it splits stocks P and F into areas.");
     const catches = [];
     const shares = [];
     for (const series of report.fit) {
@@ -185,10 +196,10 @@
     }
     chart(node, "catches", {
       datasets: { catches: catches }, data: { name: "catches" },
-      facet: { field: "series", type: "nominal", title: null, sort: null }, columns: 4,
+      facet: { field: "series", type: "nominal", title: null, sort: seriesOrder(["catch"]) }, columns: 4,
       spec: { width: 240, height: 120, mark: { type: "line", point: { size: 12 } },
-              encoding: { x: { field: "year", type: "quantitative", title: "Year", axis: { format: "d" }, scale: { zero: false } },
-                          y: { field: "catch", type: "quantitative", title: "Catch (units of the data file)" },
+              encoding: { x: { field: "year", type: "quantitative", title: "Year", axis: { format: "d", tickCount: 5, labelOverlap: true }, scale: { zero: false } },
+                          y: { field: "catch", type: "quantitative", title: "Catch" },
                           tooltip: [{ field: "series" }, { field: "year" }, { field: "catch", format: ".4g" }] } },
       resolve: { scale: { y: "independent" } }
     });
@@ -196,7 +207,7 @@
       datasets: { shares: shares }, data: { name: "shares" },
       facet: { field: "stock", type: "nominal", title: null }, columns: 2,
       spec: { width: 420, height: 160, mark: { type: "area" },
-              encoding: { x: { field: "year", type: "quantitative", title: "Year", axis: { format: "d" }, scale: { zero: false } },
+              encoding: { x: { field: "year", type: "quantitative", title: "Year", axis: { format: "d", tickCount: 5, labelOverlap: true }, scale: { zero: false } },
                           y: { field: "share", type: "quantitative", stack: "zero", title: "Share of the stock's biomass", scale: { domain: [0, 1] } },
                           color: { field: "area", type: "nominal", title: "Area" },
                           tooltip: [{ field: "stock" }, { field: "area" }, { field: "year" }, { field: "share", format: ".3f" }] } }
