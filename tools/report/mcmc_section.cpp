@@ -231,17 +231,25 @@ nlohmann::ordered_json mcmc_section(const std::vector<run_files>& runs,
       parameter_chains.push_back(std::move(values));
     }
     if (j == 0) section["moved_share"] = moved_share(parameter_chains, draws);
+    const double ess_bulk_value = bulk_ess(parameter_chains);
+    const double ess_tail_value = tail_ess(parameter_chains);
+    const double rhat_value = rank_normalized_split_rhat(parameter_chains);
     section["parameters"].push_back({{"name", labels[static_cast<std::size_t>(j)]},
                                      {"mean", mean(pooled)},
                                      {"sd", standard_deviation(pooled)},
                                      {"q2.5", quantile(pooled, 0.025)},
                                      {"q50", quantile(pooled, 0.5)},
                                      {"q97.5", quantile(pooled, 0.975)},
-                                     {"ess_bulk", bulk_ess(parameter_chains)},
-                                     {"ess_tail", tail_ess(parameter_chains)},
-                                     {"rhat", rank_normalized_split_rhat(parameter_chains)},
+                                     {"ess_bulk", ess_bulk_value},
+                                     {"ess_tail", ess_tail_value},
+                                     {"rhat", rhat_value},
                                      {"trace", thinned_traces(parameter_chains)},
                                      {"density", density(pooled)}});
+    if (!std::isfinite(ess_bulk_value) || !std::isfinite(ess_tail_value) ||
+        !std::isfinite(rhat_value)) {
+      section["parameters"].back()["diagnostics_reason"] =
+          "ESS and R-hat need at least 4 draws per chain that are not all equal";
+    }
   }
   add_posterior_bands(chains, draws, session, fit);
   return section;
