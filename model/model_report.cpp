@@ -1,8 +1,8 @@
 #include <iostream>
 #include <string>
 
-#include "framework/core/phases.h"
 #include "base/text_output_file.h"
+#include "framework/core/phases.h"
 #include "model/model_parameters.h"
 
 namespace {
@@ -35,7 +35,7 @@ void model_parameters::write_model_report() {
     return;
   }
   write_report(report);
-  if (!report.close()) std::cerr << "error trying to write report file " << file_name << '\n';
+  report.close();
 }
 
 void model_parameters::write_report(std::ostream& os) const {

@@ -1,22 +1,15 @@
 #include "framework/core/parameter_files.h"
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
+#include "base/text_output_file.h"
 #include "framework/core/ad_comm.h"
 #include "framework/core/binary_stream.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/phases.h"
-#include "base/text_output_file.h"
 
 namespace {
-
-// A partly written file could be mistaken for a result; it goes.
-void report_incomplete(const std::string& file_name) {
-  std::cerr << "Error trying to write parameter file " << file_name << '\n';
-  std::remove(file_name.c_str());
-}
 
 std::string phase_suffix() {
   if (current_phase == max_phase) return "ar";
@@ -35,7 +28,7 @@ void write_text_file(const std::string& file_name, double objective_value,
        << " Objective function value = " << objective_value
        << "  Maximum gradient component = " << largest_gradient_magnitude << '\n';
   parameter_registry::write_text_values(file);
-  if (!file.close()) report_incomplete(file_name);
+  file.close();
 }
 
 void write_binary_file(const std::string& file_name) {
@@ -45,7 +38,7 @@ void write_binary_file(const std::string& file_name) {
     return;
   }
   parameter_registry::write_binary_values(file);
-  if (!file.close()) report_incomplete(file_name);
+  file.close();
 }
 
 }  // namespace

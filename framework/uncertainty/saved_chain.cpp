@@ -66,6 +66,6 @@ void saved_chain_writer::save(const dvector& state) {
 
 void saved_chain_writer::close() {
   if (!file_) return;
-  close_written_file(*file_, name_);
+  file_->close();
   file_.reset();
 }

@@ -10,9 +10,11 @@
 #include <iterator>
 #include <string>
 
+#include "base/failed_writes.h"
 #include "framework/core/ad_comm.h"
 
-// Runs each test in a fresh empty directory with ad_comm in its unconstructed state.
+// Runs each test in a fresh empty directory with ad_comm in its unconstructed state and no
+// failed write noted.
 class scratch_directory_test : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -24,10 +26,12 @@ class scratch_directory_test : public ::testing::Test {
     directory_ = pattern;
     ASSERT_EQ(chdir(directory_.c_str()), 0);
     ad_comm::reset_state();
+    process_failed_writes().clear();
   }
 
   void TearDown() override {
     ad_comm::reset_state();
+    process_failed_writes().clear();
     ASSERT_EQ(chdir(original_directory_.c_str()), 0);
     std::filesystem::remove_all(directory_);
   }
