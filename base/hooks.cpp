@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/failed_writes.h"
+
 namespace {
 
 void print_to_standard_output(const char* text) {
@@ -12,7 +14,7 @@ void print_to_standard_output(const char* text) {
 }
 
 void exit_process(int code) {
-  std::exit(code);
+  std::exit(finish_failed_writes(code));
 }
 
 }  // namespace
@@ -41,5 +43,5 @@ void print_formatted(const char* format, ...) {
 
 void fatal_exit(int code) {
   if (exit_hook != nullptr) exit_hook(code);
-  std::exit(code);
+  std::exit(finish_failed_writes(code));
 }
