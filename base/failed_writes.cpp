@@ -29,7 +29,9 @@ failed_writes& process_failed_writes() {
 int finish_failed_writes(int code) {
   const failed_writes& files = process_failed_writes();
   if (files.empty()) return code;
+  // On a terminal shared by both streams the list must come after everything printed.
   std::fflush(stdout);
+  // The name the program was started under, as the system's own tools name themselves.
   std::fputs(files.summary_line(program_invocation_short_name).c_str(), stderr);
   return files.exit_status(code);
 }

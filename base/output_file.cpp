@@ -22,7 +22,9 @@ bool output_file::create(const std::string& name, write_mode mode) {
   failed_ = false;
   file_ = std::fopen(name.c_str(), mode == write_mode::append ? "ab" : "wb");
   if (file_ == nullptr) {
+    const int reason = errno;
     process_failed_writes().add(name_);
+    errno = reason;
     return false;
   }
   struct stat status;

@@ -22,8 +22,8 @@ class output_file {
   output_file(const output_file&) = delete;
   output_file& operator=(const output_file&) = delete;
 
-  // Creates (or empties) the file, or opens it to append; false when it cannot be opened.
-  // A file still open is committed first.
+  // Creates (or empties) the file, or opens it to append; false, with errno saying why, when
+  // it cannot be opened. A file still open is committed first.
   bool create(const std::string& name, write_mode mode = write_mode::truncate);
   bool is_open() const { return file_ != nullptr; }
   const std::string& name() const { return name_; }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -75,6 +76,7 @@ TEST_F(output_file_test, FileThatCannotBeCreatedIsNotedAndLeftToTheCallerToRepor
   output_file file;
   CaptureStderr();
   EXPECT_FALSE(file.create("no_such_directory/result.txt"));
+  EXPECT_EQ(errno, ENOENT);
   EXPECT_FALSE(file.write("lost", 4));
   EXPECT_FALSE(file.commit());
   EXPECT_EQ(GetCapturedStderr(), "");
