@@ -31,7 +31,7 @@ void model_parameters::write_model_report() {
     return;
   }
   write_report(report);
-  if (!report.close()) std::cerr << "error trying to write report file " << file_name << '\n';
+  report.close();
 }
 
 void model_parameters::write_report(std::ostream& os) const {

@@ -1,6 +1,5 @@
 #include "framework/core/parameter_files.h"
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -12,12 +11,6 @@
 #include "framework/core/phases.h"
 
 namespace {
-
-// A partly written file could be mistaken for a result; it goes.
-void report_incomplete(const std::string& file_name) {
-  std::cerr << "Error trying to write parameter file " << file_name << '\n';
-  std::remove(file_name.c_str());
-}
 
 void write_text_file(const std::string& file_name, double objective_value,
                      double largest_gradient_magnitude) {
@@ -31,7 +24,7 @@ void write_text_file(const std::string& file_name, double objective_value,
        << " Objective function value = " << objective_value
        << "  Maximum gradient component = " << largest_gradient_magnitude << '\n';
   parameter_registry::write_text_values(file);
-  if (!file.close()) report_incomplete(file_name);
+  file.close();
 }
 
 void write_binary_file(const std::string& file_name) {
@@ -41,7 +34,7 @@ void write_binary_file(const std::string& file_name) {
     return;
   }
   parameter_registry::write_binary_values(file);
-  if (!file.close()) report_incomplete(file_name);
+  file.close();
 }
 
 }  // namespace

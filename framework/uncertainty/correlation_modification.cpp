@@ -92,6 +92,6 @@ dmatrix modified_hessian_covariance(int n, double exponent) {
   write_matrix(file, "modified corr matrix", modified_correlation);
   write_matrix(file, "modified S", modified);
   write_matrix(file, "S* modified S", modified * hessian);
-  close_written_file(file, name);
+  file.close();
   return modified;
 }

@@ -15,7 +15,7 @@ void write_covariance_file(const dmatrix& covariance) {
     return;
   }
   file << static_cast<int32_t>(covariance.rowsize()) << covariance;
-  close_written_file(file, name);
+  file.close();
 }
 
 dmatrix read_covariance_file(int n) {

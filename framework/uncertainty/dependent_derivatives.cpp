@@ -32,7 +32,7 @@ void save_dependent_derivatives(const objective_evaluator& evaluator) {
   for (int i = 0; i < sd_registry().size(); ++i) {
     file << sd_registry().object(i).label() << "  " << sd_registry().object(i).size() << '\n';
   }
-  close_written_file(file, name);
+  file.close();
 }
 
 dmatrix read_dependent_derivatives(int n, int m) {

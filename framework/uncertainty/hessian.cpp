@@ -74,5 +74,5 @@ void compute_hessian(const objective_evaluator& evaluator) {
     print_formatted("Estimating row %d out of %d for hessian\n", i, n);
     file << hessian_row(evaluator, x, i);
   }
-  close_written_file(file, name);
+  file.close();
 }

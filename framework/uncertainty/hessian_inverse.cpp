@@ -84,11 +84,11 @@ void hess_inv() {
     std::cerr << "Error in matrix inverse -- matrix singular in inv(dmatrix)\n";
   }
   if (details && !write_correlation_factor(eva, covariance)) {
-    if (eva.is_open()) close_written_file(eva, eva_name);
+    if (eva.is_open()) eva.close();
     std::cerr << "Error matrix not positive definite in choleski_decomp\n";
     fatal_exit(1);
   }
-  if (eva.is_open()) close_written_file(eva, eva_name);
+  if (eva.is_open()) eva.close();
 
   if (!positive_diagonal(covariance)) {
     std::cerr << "Error -- Hessian matrix does not appear to be positive definite\n";

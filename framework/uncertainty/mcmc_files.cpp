@@ -18,7 +18,7 @@ void write_sims_file(int parameter_count, int iterations) {
     return;
   }
   file << parameter_count << ' ' << iterations << '\n';
-  close_written_file(file, name);
+  file.close();
 }
 
 void create_empty_chain_file() {
@@ -28,7 +28,7 @@ void create_empty_chain_file() {
     report_create_failure(name);
     return;
   }
-  close_written_file(file, name);
+  file.close();
 }
 
 void write_empirical_covariance(const dmatrix& covariance) {
@@ -39,7 +39,7 @@ void write_empirical_covariance(const dmatrix& covariance) {
     return;
   }
   file << covariance;
-  close_written_file(file, name);
+  file.close();
 }
 
 dmatrix read_empirical_covariance(int n) {

@@ -115,7 +115,7 @@ void mcmc_histograms::record(const dvector& values, double log_density) {
 
 void mcmc_histograms::set_up() {
   if (set_up_ || stored_records_ == 0) return;
-  if (store_ && store_->is_open()) close_written_file(*store_, store_name_);
+  if (store_ && store_->is_open()) store_->close();
   store_.reset();
   const double records = stored_records_;
   for (int k = 1; k <= size(); ++k) {
@@ -200,7 +200,7 @@ void mcmc_histograms::write(double step_scale, const dvector& parameters, int32_
       file << mean_(k) + j * width_(k) << ' ' << density << '\n';
     }
   }
-  close_written_file(file, histogram_name_);
+  file.close();
 }
 
 bool mcmc_histograms::read(int n, mcmc_restart_state& state) {

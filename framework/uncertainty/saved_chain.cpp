@@ -66,7 +66,7 @@ void saved_chain_writer::save(const dvector& state) {
 
 void saved_chain_writer::close() {
   if (!file_) return;
-  close_written_file(*file_, name_);
+  file_->close();
   file_.reset();
 }
 

@@ -119,7 +119,7 @@ void write_std_file(const report_contents& report) {
                             report.deviations(l))
          << '\n';
   }
-  close_written_file(file, name);
+  file.close();
 }
 
 void write_cor_file(const report_contents& report) {
@@ -138,7 +138,7 @@ void write_cor_file(const report_contents& report) {
          << correlation_columns(correlations(report.rounded_covariances[l - 1], report.deviations))
          << '\n';
   }
-  close_written_file(file, name);
+  file.close();
 }
 
 }  // namespace

@@ -20,11 +20,6 @@ void report_create_failure(const std::string& name) {
   std::remove(name.c_str());
 }
 
-void report_write_failure(const std::string& name) {
-  std::cerr << "Error trying to write file " << name << '\n';
-  std::remove(name.c_str());
-}
-
 void fail_to_open(const std::string& name) {
   std::cerr << "Error trying to open file " << name << '\n';
   fatal_exit(1);

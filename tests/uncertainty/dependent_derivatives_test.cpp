@@ -107,7 +107,8 @@ TEST_F(dependent_derivatives_test, FileWrittenShortIsNamedAndRemoved) {
   linear_quadratic_model model(mixed_and_constant());
   CaptureStderr();
   save_dependent_derivatives(model.evaluator());
-  EXPECT_EQ(GetCapturedStderr(), "Error trying to write file kelvane.dep\n");
+  EXPECT_EQ(GetCapturedStderr(),
+            "Error trying to write file kelvane.dep: No space left on device\n");
   EXPECT_FALSE(std::filesystem::is_symlink("kelvane.dep"));
 }
 

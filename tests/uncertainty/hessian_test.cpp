@@ -101,7 +101,8 @@ TEST_F(hessian_test, FileThatCannotBeCreatedIsNamedAndItsReaderStops) {
   compute_hessian(model.evaluator());
   EXPECT_EQ(GetCapturedStderr(), "Error trying to create file missing/prog.hes\n");
   EXPECT_EXIT(hess_inv(), ::testing::ExitedWithCode(1),
-              "^Error trying to open file missing/prog.hes\n$");
+              "^Error trying to open file missing/prog.hes\n"
+              "[a-z_]+: could not write: missing/prog.hes\n$");
 }
 
 }  // namespace

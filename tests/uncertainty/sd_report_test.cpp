@@ -176,7 +176,8 @@ TEST_F(sd_report_test, TemporaryFileLivesInTheWorkingDirectory) {
   write_binary_matrix("run/prog.cov", 2, covariance);
   save_dependent_derivatives(model.evaluator());
   EXPECT_EXIT(write_sd_report(), ExitedWithCode(1),
-              "Error trying to create file run/prog.tmp\n$");
+              "Error trying to create file run/prog.tmp\n"
+              "[a-z_]+: could not write: run/prog.tmp\n$");
   EXPECT_FALSE(exists("run/prog.std"));
   EXPECT_FALSE(exists("kelvane.tmp"));
 }
