@@ -36,11 +36,19 @@ void occupied_range(const dmatrix& counts, int k, int& lower, int& upper) {
   upper = last == edge ? last : last + 1;
 }
 
+bool all_positive(const dvector& values) {
+  for (double value : values) {
+    if (!(value > 0)) return false;
+  }
+  return true;
+}
+
 // Strict reading of the numbers of ".hst"; the first failure leaves the file failed.
 class histogram_file_reader {
  public:
   explicit histogram_file_reader(const std::string& name) : file_(name) {}
   bool is_open() const { return file_.is_open(); }
+  int open_error() const { return file_.open_error(); }
   bool good() const { return good_; }
 
   template <class Number>
@@ -227,12 +235,17 @@ bool mcmc_histograms::read(int n, mcmc_restart_state& state) {
   file.fill(state.parameters);
   state.seed = file.next<int>();
   counts_.fill(0.0);
-  bool bins_valid = samples >= 0;
+  // The file is read numbers only; a step scale or bin width of 0 would freeze the chain or
+  // empty its histograms without a word, so a value no chain can have marks the file corrupt.
+  bool bins_valid =
+      samples > 0 && state.step_scale > 0 && all_positive(width_) && all_positive(spread_);
   for (int k = 1; k <= size() && file.good() && bins_valid; ++k) {
     bins_valid = -half_width <= lower(k) && lower(k) <= upper(k) && upper(k) <= half_width;
     for (int j = lower(k); bins_valid && j <= upper(k); ++j) {
       file.next<double>();
-      counts_(k, j) = file.next<double>() * samples * width_(k);
+      const double density = file.next<double>();
+      counts_(k, j) = density * samples * width_(k);
+      bins_valid = density >= 0 && std::isfinite(counts_(k, j));
     }
   }
   // Histograms of another set of quantities would leave numbers over or run out.
