@@ -1,6 +1,7 @@
 #include <iostream>
 #include <string>
 
+#include "framework/run/open_failure.h"
 #include "framework/run/phases.h"
 #include "framework/run/text_output_file.h"
 #include "model/model_parameters.h"
@@ -32,6 +33,7 @@ void model_parameters::write_model_report() {
   text_output_file report(file_name);
   if (!report.is_open()) {
     std::cerr << "error trying to open report file " << file_name << '\n';
+    print_open_failure_reason(file_name, report.open_error());
     return;
   }
   write_report(report);

@@ -1,6 +1,9 @@
 #include "framework/run/binary_stream.h"
 
+#include <cerrno>
 #include <cstring>
+
+#include "framework/run/open_failure.h"
 
 namespace {
 
@@ -39,6 +42,13 @@ Unsigned to_bits(Value value) {
 
 uistream::uistream(const std::string& file_name)
     : file_name_(file_name), file_(std::fopen(file_name.c_str(), "rb")) {
+  if (file_ == nullptr) {
+    open_error_ = errno;
+  } else if (is_directory(file_)) {
+    std::fclose(file_);
+    file_ = nullptr;
+    open_error_ = EISDIR;
+  }
   fail_ = file_ == nullptr;
 }
 
@@ -79,6 +89,7 @@ uistream& uistream::operator>>(int32_t& value) {
 
 uostream::uostream(const std::string& file_name, write_mode mode)
     : file_(std::fopen(file_name.c_str(), mode == write_mode::append ? "ab" : "wb")) {
+  if (file_ == nullptr) open_error_ = errno;
   fail_ = file_ == nullptr;
 }
 

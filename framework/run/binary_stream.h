@@ -21,6 +21,8 @@ class uistream {
   uistream& operator=(const uistream&) = delete;
 
   bool is_open() const { return file_ != nullptr; }
+  // The errno value of a failed open (EISDIR for a directory); 0 when the file is open.
+  int open_error() const { return open_error_; }
   const std::string& file_name() const { return file_name_; }
   bool eof() const { return eof_; }
   bool fail() const { return fail_; }
@@ -36,6 +38,7 @@ class uistream {
 
   std::string file_name_;
   std::FILE* file_;
+  int open_error_ = 0;
   bool eof_ = false;
   bool fail_ = false;
 };
@@ -49,6 +52,8 @@ class uostream {
   uostream& operator=(const uostream&) = delete;
 
   bool is_open() const { return file_ != nullptr; }
+  // The errno value of a failed open; 0 when the file is open.
+  int open_error() const { return open_error_; }
   bool fail() const { return fail_; }
   explicit operator bool() const { return !fail_; }
   bool operator!() const { return fail_; }
@@ -64,6 +69,7 @@ class uostream {
   void write_bytes(const unsigned char* bytes, size_t count);
 
   std::FILE* file_;
+  int open_error_ = 0;
   bool fail_ = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include "framework/run/ad_comm.h"
 #include "framework/run/binary_stream.h"
+#include "framework/run/open_failure.h"
 #include "framework/run/parameter_registry.h"
 #include "framework/run/phases.h"
 #include "framework/run/text_output_file.h"
@@ -28,6 +29,7 @@ void write_text_file(const std::string& file_name, double objective_value,
   text_output_file file(file_name);
   if (!file.is_open()) {
     std::cerr << "Error trying to create parameter file " << file_name << '\n';
+    print_open_failure_reason(file_name, file.open_error());
     return;
   }
   file.setf(std::ios::showpoint);
@@ -42,6 +44,7 @@ void write_binary_file(const std::string& file_name) {
   uostream file(file_name);
   if (!file.is_open()) {
     std::cerr << "Error trying to create parameter file " << file_name << '\n';
+    print_open_failure_reason(file_name, file.open_error());
     return;
   }
   parameter_registry::write_binary_values(file);

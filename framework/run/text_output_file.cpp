@@ -1,11 +1,13 @@
 #include "framework/run/text_output_file.h"
 
+#include <cerrno>
 #include <cstring>
 
 bool crlf_file_buffer::open(const std::string& file_name, write_mode mode) {
   close();
   write_failed_ = false;
   file_ = std::fopen(file_name.c_str(), mode == write_mode::append ? "ab" : "wb");
+  open_error_ = file_ == nullptr ? errno : 0;
   return file_ != nullptr;
 }
 

@@ -18,6 +18,7 @@ class crlf_file_buffer : public std::streambuf {
 
   bool open(const std::string& file_name, write_mode mode);
   bool is_open() const { return file_ != nullptr; }
+  int open_error() const { return open_error_; }
   // Writes out what is buffered and closes the file; true when every byte reached it.
   bool close();
 
@@ -29,6 +30,7 @@ class crlf_file_buffer : public std::streambuf {
   bool write_buffered();
 
   std::FILE* file_ = nullptr;
+  int open_error_ = 0;
   bool write_failed_ = false;
   char buffer_[4096];
 };
@@ -44,6 +46,8 @@ class text_output_file : public std::ostream {
   // Opens the file; on failure the stream is left failed.
   bool open(const std::string& file_name, write_mode mode = write_mode::truncate);
   bool is_open() const { return buffer_.is_open(); }
+  // The errno value of a failed open; 0 when the file is open.
+  int open_error() const { return buffer_.open_error(); }
   // Closes the file; true when the file was open and every byte written reached it.
   bool close();
 

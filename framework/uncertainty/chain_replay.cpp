@@ -7,6 +7,7 @@
 #include "framework/run/binary_stream.h"
 #include "framework/run/function_minimizer.h"
 #include "framework/run/hooks.h"
+#include "framework/run/open_failure.h"
 #include "framework/run/parameter_registry.h"
 #include "framework/run/phases.h"
 #include "framework/uncertainty/saved_chain.h"
@@ -20,6 +21,7 @@ void evaluate_saved_chain(function_minimizer& model) {
   uistream file(name);
   if (!file.is_open()) {
     std::cerr << "Error opening file " << name << '\n';
+    print_open_failure_reason(name, file.open_error());
     return;
   }
   int32_t count = 0;

@@ -7,6 +7,7 @@
 
 #include "framework/run/binary_stream.h"
 #include "framework/run/cifstream.h"
+#include "framework/run/open_failure.h"
 #include "framework/run/stddev_params.h"
 #include "framework/run/text_output_file.h"
 #include "framework/uncertainty/work_files.h"
@@ -104,7 +105,7 @@ std::vector<std::string> mcmc_histograms::sampled_labels() {
 
 void mcmc_histograms::start_store() {
   store_ = std::make_unique<uostream>(store_name_);
-  if (!store_->is_open()) report_create_failure(store_name_);
+  if (!store_->is_open()) report_create_failure(store_name_, store_->open_error());
 }
 
 void mcmc_histograms::record(const dvector& values, double log_density) {
@@ -143,6 +144,7 @@ void mcmc_histograms::bin_stored_records() {
   uistream store(store_name_);
   if (!store.is_open()) {
     std::cerr << "Error trying to open file " << store_name_ << '\n';
+    print_open_failure_reason(store_name_, store.open_error());
     return;
   }
   dvector values(1, size());
@@ -182,7 +184,7 @@ long mcmc_histograms::sample_size() const {
 void mcmc_histograms::write(double step_scale, const dvector& parameters, int32_t seed) const {
   text_output_file file(histogram_name_);
   if (!file.is_open()) {
-    report_create_failure(histogram_name_);
+    report_create_failure(histogram_name_, file.open_error());
     return;
   }
   ivector lower(1, size());
@@ -215,6 +217,7 @@ bool mcmc_histograms::read(int n, mcmc_restart_state& state) {
   histogram_file_reader file(histogram_name_);
   if (!file.is_open()) {
     std::cerr << "Error trying to open file " << histogram_name_ << '\n';
+    print_open_failure_reason(histogram_name_, file.open_error());
     return false;
   }
   const int samples = file.next<int>();

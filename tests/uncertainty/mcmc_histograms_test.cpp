@@ -251,7 +251,8 @@ TEST_F(histograms_test, AStoreThatCannotBeCreatedIsReportedAndLeavesTheBinsEmpty
   record_two(*histograms);
   histograms->set_up();
   EXPECT_EQ(GetCapturedStderr(),
-            "Error trying to create file prog.mcm\nError trying to open file prog.mcm\n");
+            "Error trying to create file prog.mcm\nprog.mcm is a directory\n"
+            "Error trying to open file prog.mcm\nprog.mcm is a directory\n");
   EXPECT_TRUE(histograms->is_set_up());
   EXPECT_EQ(histograms->sample_size(), 0);
 }

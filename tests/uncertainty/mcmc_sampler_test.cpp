@@ -168,6 +168,7 @@ TEST_F(chain_test, ARestartAddsItsIterationsToTheSampleAndTheSavedStates) {
 TEST_F(chain_test, ARestartWithoutItsHistogramFileEndsTheRun) {
   EXPECT_EXIT(run_mcmc(model_, 100, 5, 1.0, 1), ::testing::ExitedWithCode(1),
               "Error trying to open file prog.hst\n"
+              "prog.hst: No such file or directory\n"
               "Cannot continue the chain of an earlier run \\(-mcr\\)\n");
 }
 
@@ -185,7 +186,9 @@ TEST_F(chain_test, ARestartStartsANewSavedChainWhenTheOldOneDoesNotFit) {
   std::filesystem::remove("prog.psv");
   sample(model_, 200, 5, 1.0, 1);
   EXPECT_EQ(errors,
-            "Error trying to open fileprog.psv for mcrestart\n I am starting a new file \n");
+            "Error trying to open fileprog.psv for mcrestart\n"
+            "prog.psv: No such file or directory\n"
+            " I am starting a new file \n");
   EXPECT_EQ(saved_states(2, count).size(), 2u);
 }
 
