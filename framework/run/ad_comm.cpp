@@ -6,6 +6,7 @@
 #include "framework/run/hooks.h"
 #include "framework/run/input_files.h"
 #include "framework/run/options.h"
+#include "framework/run/run_lock.h"
 #include "framework/run/signals.h"
 #include "framework/run/usage.h"
 
@@ -58,6 +59,7 @@ ad_comm::ad_comm(int argument_count, char** arguments) {
   argv = arguments;
   program_name = finish_base_name(program_name);
   apply_working_directory();
+  lock_run_directory();
   open_input_files();
 }
 
@@ -69,6 +71,7 @@ ad_comm::~ad_comm() {
 }
 
 void ad_comm::reset_state() {
+  unlock_run_directory();
   argc = 0;
   argv = nullptr;
   program_name = adstring();
