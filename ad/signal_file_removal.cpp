@@ -47,19 +47,18 @@ void install_handlers() {
 
 }  // namespace
 
-bool remove_on_ending_signal(const std::string& path) {
+void remove_on_ending_signal(const std::string& path) {
   static const bool installed = (install_handlers(), true);
   (void)installed;
-  if (path.size() >= PATH_MAX) return false;
+  if (path.size() >= PATH_MAX) return;
   for (slot& entry : slots) {
     if (entry.in_use) continue;
     std::memcpy(entry.path, path.c_str(), path.size() + 1);
     // The name is complete before a handler can see the slot in use.
     std::atomic_signal_fence(std::memory_order_seq_cst);
     entry.in_use = 1;
-    return true;
+    return;
   }
-  return false;
 }
 
 void keep_on_ending_signal(const std::string& path) {

@@ -10,9 +10,9 @@
 // The handler may only make async-signal-safe calls, so each name is copied into storage
 // prepared in advance when it is registered; removal in the handler is a plain unlink.
 
-// Registers a file for removal on the signals; installs the handlers on first use. false
-// when the name cannot be kept (too long, or every slot in use): the file is then left.
-bool remove_on_ending_signal(const std::string& path);
+// Registers a file for removal on the signals; installs the handlers on first use. A name
+// that cannot be kept (too long, or every slot in use) is left out, and so is its file.
+void remove_on_ending_signal(const std::string& path);
 
 // Takes a file off the list, once it has been removed by the normal path.
 void keep_on_ending_signal(const std::string& path);
