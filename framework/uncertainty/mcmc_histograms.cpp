@@ -238,8 +238,9 @@ bool mcmc_histograms::read(int n, mcmc_restart_state& state) {
   file.fill(state.parameters);
   state.seed = file.next<int>();
   counts_.fill(0.0);
-  // The file is read numbers only; a step scale or bin width of 0 would freeze the chain or
-  // empty its histograms without a word, so a value no chain can have marks the file corrupt.
+  // The reader only makes sure these are numbers; a step scale or bin width of 0 would freeze
+  // the chain or empty its histograms without a word, so a value that no chain can leave marks
+  // the file corrupt.
   bool bins_valid =
       samples > 0 && state.step_scale > 0 && all_positive(width_) && all_positive(spread_);
   for (int k = 1; k <= size() && file.good() && bins_valid; ++k) {
