@@ -22,11 +22,12 @@ bool output_file::create(const std::string& name, write_mode mode) {
   failed_ = false;
   file_ = std::fopen(name.c_str(), mode == write_mode::append ? "ab" : "wb");
   if (file_ == nullptr) {
-    const int reason = errno;
+    open_error_ = errno;
     process_failed_writes().add(name_);
-    errno = reason;
+    errno = open_error_;
     return false;
   }
+  open_error_ = 0;
   struct stat status;
   if (mode == write_mode::append && fstat(fileno(file_), &status) == 0) {
     size_before_ = status.st_size;

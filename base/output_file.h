@@ -26,6 +26,8 @@ class output_file {
   // it cannot be opened. A file still open is committed first.
   bool create(const std::string& name, write_mode mode = write_mode::truncate);
   bool is_open() const { return file_ != nullptr; }
+  // The errno value of the last failed create; 0 after one that succeeded.
+  int open_error() const { return open_error_; }
   const std::string& name() const { return name_; }
 
   // False once any write has failed; the bytes after a failure are dropped.
@@ -47,5 +49,6 @@ class output_file {
   long long size_before_ = -1;
   // The system's error number of the first failure; 0 while none failed.
   int error_ = 0;
+  int open_error_ = 0;
   bool failed_ = false;
 };

@@ -1,5 +1,6 @@
 #include "base/text_output_file.h"
 
+#include <cerrno>
 #include <cstring>
 
 bool crlf_file_buffer::open(const std::string& file_name, write_mode mode) {

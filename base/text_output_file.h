@@ -17,6 +17,7 @@ class crlf_file_buffer : public std::streambuf {
 
   bool open(const std::string& file_name, write_mode mode);
   bool is_open() const { return file_.is_open(); }
+  int open_error() const { return file_.open_error(); }
   // Writes out what is buffered and commits the file; true when every byte reached it.
   bool close();
 
@@ -44,6 +45,8 @@ class text_output_file : public std::ostream {
   // Opens the file; on failure the stream is left failed.
   bool open(const std::string& file_name, write_mode mode = write_mode::truncate);
   bool is_open() const { return buffer_.is_open(); }
+  // The errno value of a failed open; 0 when the file is open.
+  int open_error() const { return buffer_.open_error(); }
   // Commits the file; true when the file was open and every byte written reached it.
   bool close();
 

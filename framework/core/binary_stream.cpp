@@ -1,6 +1,9 @@
 #include "framework/core/binary_stream.h"
 
+#include <cerrno>
 #include <cstring>
+
+#include "base/open_failure.h"
 
 namespace {
 
@@ -39,6 +42,13 @@ Unsigned to_bits(Value value) {
 
 uistream::uistream(const std::string& file_name)
     : file_name_(file_name), file_(std::fopen(file_name.c_str(), "rb")) {
+  if (file_ == nullptr) {
+    open_error_ = errno;
+  } else if (is_directory(file_)) {
+    std::fclose(file_);
+    file_ = nullptr;
+    open_error_ = EISDIR;
+  }
   fail_ = file_ == nullptr;
 }
 

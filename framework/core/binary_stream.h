@@ -22,6 +22,8 @@ class uistream {
   uistream& operator=(const uistream&) = delete;
 
   bool is_open() const { return file_ != nullptr; }
+  // The errno value of a failed open (EISDIR for a directory); 0 when the file is open.
+  int open_error() const { return open_error_; }
   const std::string& file_name() const { return file_name_; }
   bool eof() const { return eof_; }
   bool fail() const { return fail_; }
@@ -37,6 +39,7 @@ class uistream {
 
   std::string file_name_;
   std::FILE* file_;
+  int open_error_ = 0;
   bool eof_ = false;
   bool fail_ = false;
 };
@@ -50,6 +53,8 @@ class uostream {
   uostream& operator=(const uostream&) = delete;
 
   bool is_open() const { return file_.is_open(); }
+  // The errno value of a failed open; 0 when the file is open.
+  int open_error() const { return file_.open_error(); }
   bool fail() const { return fail_; }
   explicit operator bool() const { return !fail_; }
   bool operator!() const { return fail_; }

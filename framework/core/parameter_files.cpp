@@ -9,6 +9,7 @@
 #include "framework/core/parameter_registry.h"
 #include "framework/core/phase_file_names.h"
 #include "framework/core/phases.h"
+#include "base/open_failure.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ void write_text_file(const std::string& file_name, double objective_value,
   text_output_file file(file_name);
   if (!file.is_open()) {
     std::cerr << "Error trying to create parameter file " << file_name << '\n';
+    print_open_failure_reason(file_name, file.open_error());
     return;
   }
   file.setf(std::ios::showpoint);
@@ -31,6 +33,7 @@ void write_binary_file(const std::string& file_name) {
   uostream file(file_name);
   if (!file.is_open()) {
     std::cerr << "Error trying to create parameter file " << file_name << '\n';
+    print_open_failure_reason(file_name, file.open_error());
     return;
   }
   parameter_registry::write_binary_values(file);

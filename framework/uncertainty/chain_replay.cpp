@@ -10,6 +10,7 @@
 #include "framework/core/objective_evaluator.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/phases.h"
+#include "base/open_failure.h"
 #include "framework/uncertainty/saved_chain.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 
@@ -21,6 +22,7 @@ void evaluate_saved_chain(const objective_evaluator& evaluator) {
   uistream file(name);
   if (!file.is_open()) {
     std::cerr << "Error opening file " << name << '\n';
+    print_open_failure_reason(name, file.open_error());
     return;
   }
   int32_t count = 0;

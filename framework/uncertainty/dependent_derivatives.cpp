@@ -19,7 +19,7 @@ void save_dependent_derivatives(const objective_evaluator& evaluator) {
   const std::string name = work_file_name(".dep");
   text_output_file file(name);
   if (!file.is_open()) {
-    report_create_failure(name);
+    report_create_failure(name, file.open_error());
     return;
   }
 
@@ -38,7 +38,7 @@ void save_dependent_derivatives(const objective_evaluator& evaluator) {
 dmatrix read_dependent_derivatives(int n, int m) {
   const std::string name = work_file_name(".dep");
   cifstream file(name);
-  if (!file.is_open()) fail_to_open(name);
+  if (!file.is_open()) fail_to_open(name, file.open_error());
   std::string token;
   int file_n = 0;
   int file_m = 0;

@@ -66,7 +66,7 @@ void compute_hessian(const objective_evaluator& evaluator) {
   const std::string name = work_file_name(".hes");
   uostream file(name);
   if (!file.is_open()) {
-    report_create_failure(name);
+    report_create_failure(name, file.open_error());
     return;
   }
   file << static_cast<int32_t>(n);

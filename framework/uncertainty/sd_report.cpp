@@ -110,7 +110,7 @@ void write_std_file(const report_contents& report) {
   const std::string name = report_file_name(".std");
   text_output_file file(name);
   if (!file.is_open()) {
-    report_create_failure(name);
+    report_create_failure(name, file.open_error());
     return;
   }
   file << std_header(report.longest_label) << '\n';
@@ -126,7 +126,7 @@ void write_cor_file(const report_contents& report) {
   const std::string name = report_file_name(".cor");
   text_output_file file(name);
   if (!file.is_open()) {
-    report_create_failure(name);
+    report_create_failure(name, file.open_error());
     return;
   }
   const int element_count = report.values.indexmax();

@@ -16,10 +16,12 @@ std::string work_file_name(const char* extension);
 // A report: the program's base name (with the working directory in front when given).
 std::string report_file_name(const char* extension);
 
-// A file that could not be created: the message names it, and an older file of that name is
-// removed so that no reader mistakes it for this run's result.
-void report_create_failure(const std::string& name);
+// A file that could not be created (error: the errno value of the open): the message names
+// it and the reason, and an older file of that name is removed so that no reader mistakes it
+// for this run's result.
+void report_create_failure(const std::string& name, int error);
 
-// A file a stage cannot do without: the message names it and the run ends with exit code 1.
-[[noreturn]] void fail_to_open(const std::string& name);
+// A file a stage cannot do without: the message names it (and, for an open, the reason given
+// by the errno value) and the run ends with exit code 1.
+[[noreturn]] void fail_to_open(const std::string& name, int error);
 [[noreturn]] void fail_to_read(const std::string& name);

@@ -62,7 +62,8 @@ const unwritable_case unwritable_cases[] = {
      {"shoal.mcm"},
      2,
      "Error trying to write file shoal.mcm" + full_disk +
-         "Error trying to open file shoal.mcm\nshoal: could not write: shoal.mcm\n",
+         "Error trying to open file shoal.mcm\nshoal.mcm: No such file or directory\n"
+         "shoal: could not write: shoal.mcm\n",
      {"shoal.hst", "shoal.psv", "shoal.std"}},
     {"SamplerHistograms",
      "tests/fixtures/one_year.dat",
@@ -155,6 +156,7 @@ TEST(UncreatableResultTest, CountsAsAFileThatCouldNotBeWritten) {
   EXPECT_EQ(run.run({"-est"}), 2);
   EXPECT_EQ(run.standard_error(),
             "Error trying to create parameter file shoal.p01\n"
+            "shoal.p01 is a directory\n"
             "shoal: could not write: shoal.p01\n");
   EXPECT_TRUE(run.exists("shoal.par"));
 }
