@@ -18,7 +18,6 @@
 #include "ad/dvariable.h"
 #include "linalg/dvector.h"
 #include "support/allocation_counter.h"
-#include "support/sanitized_build.h"
 #include "tests/ad/ad_test_support.h"
 
 namespace {
@@ -119,7 +118,6 @@ const buffer_case buffer_cases[] = {
 class BufferAllocationTest : public ::testing::TestWithParam<buffer_case> {};
 
 TEST_P(BufferAllocationTest, FailureNamesTheBufferAndItsSize) {
-  if (sanitized_build) GTEST_SKIP() << "the sanitizer's allocator ends the process itself";
   const buffer_case& c = GetParam();
   EXPECT_EXIT(
       {

@@ -10,7 +10,6 @@
 
 #include "framework/core/ad_comm.h"
 #include "support/command_line.h"
-#include "support/sanitized_build.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -191,7 +190,6 @@ void use_every_descriptor() {
 // Out of file descriptors the data file is not missing, and a default parameter file that
 // may be there cannot be skipped as if it were not.
 TEST_F(input_files_test, OutOfDescriptorsTheSystemsReasonIsGiven) {
-  if (sanitized_build) GTEST_SKIP() << "the sanitizer's runtime needs descriptors of its own";
   write_file("prog.dat", "1\n");
   EXPECT_EXIT(
       {

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "support/sanitized_build.h"
 #include "tests/e2e/shoal_run.h"
 
 namespace {
@@ -261,7 +260,6 @@ const limit_case limit_cases[] = {
 class ResourceLimitTest : public ::testing::TestWithParam<limit_case> {};
 
 TEST_P(ResourceLimitTest, IsReportedWithWhatCouldNotBeHad) {
-  if (sanitized_build) GTEST_SKIP() << "the sanitizer's runtime needs memory and descriptors";
   const limit_case& c = GetParam();
   shoal_run run;
   std::string command = c.limit + " && exec '" + std::string(SHOAL_EXECUTABLE) + "'";
