@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/core/stddev_params.h"
-#include "uncertainty_test.h"
+#include "uncertainty_fixture.h"
 
 namespace {
 
