@@ -3,7 +3,9 @@
 # Works as root or through sudo.
 set -euo pipefail
 
-packages=(g++ cmake make libeigen3-dev libgtest-dev libgmock-dev libbenchmark-dev)
+# clang and libclang-rt-14-dev (which carries libFuzzer) build the fuzz targets.
+packages=(g++ cmake make libeigen3-dev libgtest-dev libgmock-dev libbenchmark-dev clang
+  libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

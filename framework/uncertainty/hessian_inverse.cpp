@@ -11,8 +11,6 @@
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "framework/uncertainty/work_files.h"
 
-namespace {
-
 // The n×n Hessian as the Hessian stage left it. A count that differs from n means the file
 // was written for another set of active parameters, whose rows would be read misaligned:
 // like a row that cannot be read in full, it ends the run.
@@ -35,6 +33,8 @@ dmatrix read_hessian_file(int n) {
   }
   fatal_exit(1);
 }
+
+namespace {
 
 void symmetrize(dmatrix& hessian) {
   for (int i = hessian.rowmin(); i <= hessian.rowmax(); ++i) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ad/dmatrix.h"
+
 class function_minimizer;
 
 // The stages after estimation. Each reads its own options from the stored command line.
@@ -12,6 +14,9 @@ void compute_hessian(function_minimizer& model);
 void save_dependent_derivatives(function_minimizer& model);
 // The eigenvalue file and the covariance work file from the Hessian work file.
 void hess_inv();
+// The Hessian work file of n independent variables; a file that cannot give it ends the run
+// with exit code 1.
+dmatrix read_hessian_file(int n);
 // The ".std" and ".cor" reports; each reported quantity receives its standard deviation.
 void write_sd_report(function_minimizer& model);
 // A Markov chain of n draws from the posterior density exp(-f) of the active parameters
