@@ -1,5 +1,6 @@
 #include "framework/run/initial_values.h"
 
+#include <cmath>
 #include <iostream>
 #include <string>
 
@@ -12,6 +13,11 @@ bool read_binary_value(uistream& in, const adstring& parameter_name, double& val
   if (!(in >> value)) {
     std::cerr << "Error reading binary initial parameter file " << in.file_name()
               << ": it ends before the value of " << parameter_name << '\n';
+    fatal_exit(1);
+  }
+  if (!std::isfinite(value)) {
+    std::cerr << "Error reading binary initial parameter file " << in.file_name()
+              << ": the value of " << parameter_name << " is not a finite number\n";
     fatal_exit(1);
   }
   return true;

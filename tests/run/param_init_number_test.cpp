@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -193,6 +194,18 @@ const bad_file_case bad_file_cases[] = {
      {},
      0,
      "Error reading binary initial parameter file shoal.bin: it ends before the value of a"},
+    {"NotANumberInBinaryFile",
+     nullptr,
+     {2.5, std::nan(""), -4},
+     0,
+     "Error reading binary initial parameter file shoal.bin: the value of k is not a finite "
+     "number"},
+    {"InfinityInBinaryFile",
+     nullptr,
+     {2.5, 320, -HUGE_VAL},
+     0,
+     "Error reading binary initial parameter file shoal.bin: the value of c is not a finite "
+     "number"},
     {"ShortTextFile",
      "2.5 320 # c is missing\n",
      {},
