@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <sstream>
 #include <utility>
 
 #include "framework/run/binary_stream.h"
@@ -240,6 +241,35 @@ bool mcmc_histograms::read(int n, mcmc_restart_state& state) {
     std::cerr << "Error reading file " << histogram_name_ << '\n';
     return false;
   }
+  const std::string impossible = impossible_value(samples, state.step_scale);
+  if (!impossible.empty()) {
+    std::cerr << "Error reading file " << histogram_name_ << ": " << impossible << '\n';
+    return false;
+  }
   set_up_ = true;
   return true;
+}
+
+// A chain writes a positive sample size (when it samples anything), scale, bin widths and
+// spreads, and densities that are not negative. Anything else would freeze a restarted
+// chain or wipe its histograms.
+std::string mcmc_histograms::impossible_value(int samples, double step_scale) const {
+  const auto not_positive = [](const std::string& what, double value) {
+    std::ostringstream text;
+    text << what << " is " << value << "; it must be positive";
+    return text.str();
+  };
+  if (size() > 0 && samples <= 0) return not_positive("the sample size", samples);
+  if (!(step_scale > 0)) return not_positive("the step size scaling factor", step_scale);
+  for (int k = 1; k <= size(); ++k) {
+    const std::string& label = labels_[k - 1];
+    if (!(width_(k) > 0)) return not_positive("the step size of " + label, width_(k));
+    if (!(spread_(k) > 0)) return not_positive("the standard dev of " + label, spread_(k));
+    for (double count : counts_(k)) {
+      if (count < 0) return "the histogram of " + label + " holds a negative density";
+      if (!std::isfinite(count))
+        return "the histogram of " + label + " holds a density too large to give a count";
+    }
+  }
+  return "";
 }
