@@ -23,13 +23,85 @@ const char* data_file_name() {
   return ad_comm::data_stream->file_name().c_str();
 }
 
+struct derived_series {
+  dvector model_data::*values;
+  const char* description;
+};
+
+const derived_series derived_sums[] = {
+    {&model_data::obs_bio_B_GB, "observed biomass of stock B in area GB"},
+    {&model_data::obs_catch_B_GB, "observed catch of stock B in area GB"},
+    {&model_data::obs_bio_S_GB, "observed biomass of stock S in area GB"},
+    {&model_data::obs_catch_S_GB, "observed catch of stock S in area GB"},
+    {&model_data::obs_bio_S_GOM, "observed biomass of stock S in area GOM"},
+    {&model_data::obs_catch_S_GOM, "observed catch of stock S in area GOM"},
+    {&model_data::obs_bio_S_SNE, "observed biomass of stock S in area SNE"},
+    {&model_data::obs_catch_S_SNE, "observed catch of stock S in area SNE"},
+    {&model_data::obs_bio_B_GOM, "observed biomass of stock B in area GOM"},
+    {&model_data::obs_catch_B_GOM, "observed catch of stock B in area GOM"},
+    {&model_data::obs_bio_B_SNE, "observed biomass of stock B in area SNE"},
+    {&model_data::obs_catch_B_SNE, "observed catch of stock B in area SNE"},
+    {&model_data::obs_bio_P_GB, "observed biomass of stock P in area GB"},
+    {&model_data::obs_catch_P_GB, "observed catch of stock P in area GB"},
+    {&model_data::obs_bio_P_GOM, "observed biomass of stock P in area GOM"},
+    {&model_data::obs_catch_P_GOM, "observed catch of stock P in area GOM"},
+    {&model_data::obs_bio_P_SNE, "observed biomass of stock P in area SNE"},
+    {&model_data::obs_catch_P_SNE, "observed catch of stock P in area SNE"},
+    {&model_data::obs_bio_F_GB, "observed biomass of stock F in area GB"},
+    {&model_data::obs_catch_F_GB, "observed catch of stock F in area GB"},
+    {&model_data::obs_bio_F_GOM, "observed biomass of stock F in area GOM"},
+    {&model_data::obs_catch_F_GOM, "observed catch of stock F in area GOM"},
+    {&model_data::obs_bio_F_SNE, "observed biomass of stock F in area SNE"},
+    {&model_data::obs_catch_F_SNE, "observed catch of stock F in area SNE"},
+    {&model_data::obs_bio_P_tot, "observed biomass of stock P in all areas"},
+    {&model_data::obs_catch_P_tot, "observed catch of stock P in all areas"},
+    {&model_data::obs_bio_F_tot, "observed biomass of stock F in all areas"},
+    {&model_data::obs_catch_F_tot, "observed catch of stock F in all areas"},
+};
+
+// Sums of observations each within the range of doubles can still exceed it.
+void refuse_overflowing_sums(const model_data& data) {
+  for (const derived_series& sum : derived_sums) {
+    for (int year = 1; year <= data.nyrs; ++year) {
+      if (!std::isfinite((data.*sum.values)(year))) {
+        std::cerr << "Error reading " << data_file_name() << ": the " << sum.description
+                  << " in year " << year << " (Data row " << year
+                  << ") adds up to more than a number can hold\n";
+        fatal_exit(1);
+      }
+    }
+  }
+}
+
+// The capacities scale the model's carrying capacities: 0 or infinity makes the objective
+// infinite at every parameter value.
+void refuse_unusable_capacity(double capacity, const char* factor, const char* stock) {
+  if (capacity == 0) {
+    std::cerr << "Error reading " << data_file_name() << ": the observed biomass of " << stock
+              << " is 0 in every year, so its reference capacity is 0\n";
+    fatal_exit(1);
+  }
+  if (!std::isfinite(capacity)) {
+    std::cerr << "Error reading " << data_file_name() << ": the reference capacity of " << stock
+              << ", " << factor << " times its largest observed biomass, is more than a number "
+              << "can hold\n";
+    fatal_exit(1);
+  }
+}
+
 }  // namespace
 
 model_data::model_data(int argc, char** argv) : ad_comm(argc, argv) {
   read_data();
   check_observations();
   derive_series();
+  refuse_overflowing_sums(*this);
   compute_reference_capacities();
+  refuse_unusable_capacity(k_ref_B_GB, "3", "stock B in area GB");
+  refuse_unusable_capacity(k_ref_B_GOM, "2", "stock B in area GOM");
+  refuse_unusable_capacity(k_ref_B_SNE, "2", "stock B in area SNE");
+  refuse_unusable_capacity(k_ref_F_tot, "1.5", "stock F in all areas");
+  refuse_unusable_capacity(k_ref_P_tot, "1.5", "stock P in all areas");
 }
 
 void model_data::read_data() {

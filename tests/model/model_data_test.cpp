@@ -100,28 +100,29 @@ struct summation_order_case {
 
 const summation_order_case summation_order_cases[] = {
     // GOM first: ((1 + tiny) + tiny) = 1; taken GB first it would be 2 tiny + 1 = 1 + 2^-52.
-    // Columns 74 and 71 keep the biomass totals of P and F away from 0.
+    // Columns 74 and 71 keep the biomass totals of P and F away from 0, columns 5, 35 and 64
+    // the biomass of B in each area.
     {"obs_catch_P_tot",
      &model_data::obs_catch_P_tot,
-     {{59, 1.0}, {29, tiny}, {30, tiny}, {74, 3.0}, {71, 3.0}},
+     {{59, 1.0}, {29, tiny}, {30, tiny}, {74, 3.0}, {71, 3.0}, {5, 3.0}, {35, 3.0}, {64, 3.0}},
      1.0},
     // GB first: (tiny + tiny) + 1 = 1 + 2^-52; GOM first would give 1.
     {"obs_bio_P_tot",
      &model_data::obs_bio_P_tot,
-     {{44, 1.0}, {14, tiny}, {15, tiny}, {71, 3.0}},
+     {{44, 1.0}, {14, tiny}, {15, tiny}, {71, 3.0}, {5, 3.0}, {35, 3.0}, {64, 3.0}},
      1.0 + 0x1p-52},
     {"obs_bio_F_tot",
      &model_data::obs_bio_F_tot,
-     {{38, 1.0}, {8, tiny}, {9, tiny}, {74, 3.0}},
+     {{38, 1.0}, {8, tiny}, {9, tiny}, {74, 3.0}, {5, 3.0}, {35, 3.0}, {64, 3.0}},
      1.0 + 0x1p-52},
     {"obs_catch_F_tot",
      &model_data::obs_catch_F_tot,
-     {{53, 1.0}, {23, tiny}, {24, tiny}, {74, 3.0}, {71, 3.0}},
+     {{53, 1.0}, {23, tiny}, {24, tiny}, {74, 3.0}, {71, 3.0}, {5, 3.0}, {35, 3.0}, {64, 3.0}},
      1.0 + 0x1p-52},
     // Left to right: ((1 + tiny) + tiny) + 0 = 1; right to left would give 1 + 2^-52.
     {"obs_bio_B_GB",
      &model_data::obs_bio_B_GB,
-     {{2, 1.0}, {3, tiny}, {4, tiny}, {74, 3.0}, {71, 3.0}},
+     {{2, 1.0}, {3, tiny}, {4, tiny}, {74, 3.0}, {71, 3.0}, {35, 3.0}, {64, 3.0}},
      1.0},
 };
 
@@ -220,6 +221,27 @@ std::string zero_total_text(const std::vector<int>& biomass_columns, int year) {
   return text;
 }
 
+// One year with the given columns replaced; every other column c holds c + 100.
+std::string one_year_text(const std::vector<std::pair<int, std::string>>& replaced) {
+  std::string text = "1\n";
+  for (int c = 1; c <= 87; ++c) {
+    std::string token = std::to_string(c + 100);
+    for (const auto& [column, value] : replaced) {
+      if (column == c) token = value;
+    }
+    text += " " + token;
+  }
+  return text + "\n";
+}
+
+// Two years in which the given columns are 0 in both years.
+std::string zero_columns_text(const std::vector<int>& columns) {
+  std::vector<std::pair<int, std::string>> zeros;
+  for (int column : columns) zeros.emplace_back(column, "0");
+  const std::string year = one_year_text(zeros);
+  return "2\n" + year.substr(2) + year.substr(2);
+}
+
 const data_error_case data_error_cases[] = {
     {"NoYears", "0\n", "Error reading shoal.dat: nyrs is 0; it must be at least 1"},
     {"NegativeYears", numbered_text(1, -2, 0, 0, ""),
@@ -248,6 +270,22 @@ const data_error_case data_error_cases[] = {
      zero_total_text({8, 9, 10, 11, 12, 13, 38, 39, 40, 41, 42, 43, 66, 67, 68, 69, 70, 71}, 1),
      "Error reading shoal.dat: the observed biomass of stock F is 0 in all areas in year 1 "
      "\\(Data row 1\\), so its area shares are undefined"},
+    {"NoBiomassOfBInGB", zero_columns_text({2, 3, 4, 5}),
+     "Error reading shoal.dat: the observed biomass of stock B in area GB is 0 in every year, "
+     "so its reference capacity is 0"},
+    {"NoBiomassOfBInSNE", zero_columns_text({62, 63, 64}),
+     "Error reading shoal.dat: the observed biomass of stock B in area SNE is 0 in every year, "
+     "so its reference capacity is 0"},
+    {"OverflowingBiomassSum",
+     one_year_text({{2, "1e308"}, {3, "1e308"}, {4, "1e308"}, {5, "1e308"}}),
+     "Error reading shoal.dat: the observed biomass of stock B in area GB in year 1 \\(Data row "
+     "1\\) adds up to more than a number can hold"},
+    {"OverflowingCatchTotal", one_year_text({{79, "1.7e308"}, {84, "1.7e308"}}),
+     "Error reading shoal.dat: the observed catch of stock F in area SNE in year 1 \\(Data row "
+     "1\\) adds up to more than a number can hold"},
+    {"OverflowingReferenceCapacity", one_year_text({{2, "1e308"}}),
+     "Error reading shoal.dat: the reference capacity of stock B in area GB, 3 times its largest "
+     "observed biomass, is more than a number can hold"},
 };
 
 class DataErrorTest : public ModelDataTest,
