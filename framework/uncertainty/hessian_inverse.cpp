@@ -30,6 +30,10 @@ dmatrix read_hessian_file(int n) {
       std::cerr << "Error reading line " << rows_read + 1 << " of the hessian"
                 << " in routine hess_inv()" << '\n';
       break;
+    case matrix_file_status::not_finite:
+      std::cerr << "Error reading " << name << ": row " << rows_read + 1
+                << " of the hessian holds a value that is not finite\n";
+      break;
   }
   fatal_exit(1);
 }

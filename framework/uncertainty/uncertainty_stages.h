@@ -23,5 +23,6 @@ void write_sd_report(function_minimizer& model);
 // (n <= 0: 100000), from the random seed given (<= 0: 36519), with the proposal covariance
 // scaled by multiplier; restart continues the chain of an earlier run from its ".hst".
 void run_mcmc(function_minimizer& model, int n, int seed, double multiplier, int restart);
-// Evaluates the objective once at every state a chain saved in ".psv".
+// Evaluates the objective once at every state a chain saved in ".psv"; a state holding a
+// value that is not finite ends the run with exit code 1 before it is evaluated.
 void evaluate_saved_chain(function_minimizer& model);
