@@ -20,7 +20,9 @@ CXX=clang++ cmake -S . -B build-fuzz -DSHOAL_FUZZ=ON -DSHOAL_BUILD_TESTS=OFF \
   -DSHOAL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/%/_fuzzer}"
 
-scratch="$(mktemp -d)"
+# In memory where the machine has it: the readers' files are written for every input, and
+# some file systems flush a rewritten file to the disk.
+scratch="$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 artifacts="$PWD/build-fuzz/artifacts"
 mkdir -p "$artifacts"

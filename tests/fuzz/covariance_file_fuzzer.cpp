@@ -10,8 +10,9 @@
 namespace {
 
 constexpr const char* reader = "covariance file";
-// As many independent variables as the model estimates.
-constexpr int variable_count = 30;
+// Small, so that an input is short and runs fast: what the reader checks does not depend on
+// the count.
+constexpr int variable_count = 3;
 
 std::string work_file_path;
 

@@ -11,9 +11,10 @@
 namespace {
 
 constexpr const char* reader = "histogram file";
-// As the model's chains leave it: 30 active parameters and 30 sampled quantities.
-constexpr int parameter_count = 30;
-constexpr int quantity_count = 30;
+// Small, so that an input is short and runs fast: what the reader checks does not depend on
+// the counts.
+constexpr int parameter_count = 2;
+constexpr int quantity_count = 2;
 
 std::vector<std::string> labels;
 std::string store_path;

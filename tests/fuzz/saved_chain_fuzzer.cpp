@@ -19,8 +19,9 @@
 namespace {
 
 constexpr const char* reader = "saved chain";
-// As the model's chains save them.
-constexpr int parameter_count = 30;
+// Small, so that an input is short and runs fast: what the reader checks does not depend on
+// the count.
+constexpr int parameter_count = 2;
 constexpr size_t record_size = 8 * parameter_count;
 
 // Unbounded parameters, so that a replayed state reaches the objective unchanged; the
