@@ -12,3 +12,7 @@ enum class matrix_file_status { ok, cannot_open, wrong_count, short_file, not_fi
 // short or holds a value that is not finite.
 matrix_file_status read_square_matrix_file(const std::string& name, int n, dmatrix& matrix,
                                            int& rows_read);
+
+// The Hessian work file of n independent variables as the inverse stage reads it; a file that
+// cannot give it ends the run with exit code 1. Defined with the inverse stage.
+dmatrix read_hessian_file(int n);

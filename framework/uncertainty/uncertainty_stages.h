@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ad/dmatrix.h"
-
 class function_minimizer;
 
 // The stages after estimation. Each reads its own options from the stored command line.
@@ -14,15 +12,11 @@ void compute_hessian(function_minimizer& model);
 void save_dependent_derivatives(function_minimizer& model);
 // The eigenvalue file and the covariance work file from the Hessian work file.
 void hess_inv();
-// The Hessian work file of n independent variables; a file that cannot give it ends the run
-// with exit code 1.
-dmatrix read_hessian_file(int n);
 // The ".std" and ".cor" reports; each reported quantity receives its standard deviation.
 void write_sd_report(function_minimizer& model);
 // A Markov chain of n draws from the posterior density exp(-f) of the active parameters
 // (n <= 0: 100000), from the random seed given (<= 0: 36519), with the proposal covariance
 // scaled by multiplier; restart continues the chain of an earlier run from its ".hst".
 void run_mcmc(function_minimizer& model, int n, int seed, double multiplier, int restart);
-// Evaluates the objective once at every state a chain saved in ".psv"; a state holding a
-// value that is not finite ends the run with exit code 1 before it is evaluated.
+// Evaluates the objective once at every state a chain saved in ".psv".
 void evaluate_saved_chain(function_minimizer& model);

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "framework/run/ad_comm.h"
-#include "framework/uncertainty/uncertainty_stages.h"
+#include "framework/uncertainty/matrix_work_file.h"
 #include "fuzz_support.h"
 #include "matrix_check.h"
 
