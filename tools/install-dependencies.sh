@@ -5,8 +5,9 @@
 # through sudo.
 set -euo pipefail
 
+# clang and libclang-rt-14-dev (which carries libFuzzer) build the fuzz targets.
 packages=(g++ cmake make libeigen3-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  nlohmann-json3-dev chromium)
+  nlohmann-json3-dev chromium clang libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

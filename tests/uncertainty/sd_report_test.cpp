@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -154,7 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
                                3,
                                "^Incorrect number of independent variables in file kelvane.cov\n$"},
         broken_covariance_case{
-            "Short", {4, 1, 1}, 2, "^error reading covariance matrix from kelvane.cov\n$"}),
+            "Short", {4, 1, 1}, 2, "^error reading covariance matrix from kelvane.cov\n$"},
+        broken_covariance_case{"NotFinite",
+                               {4, HUGE_VAL, 1, 4},
+                               2,
+                               "^Error reading kelvane.cov: row 1 of the covariance matrix holds "
+                               "a value that is not finite\n$"}),
     [](const ::testing::TestParamInfo<broken_covariance_case>& info) {
       return info.param.description;
     });
