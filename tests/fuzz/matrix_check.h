@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ad/dmatrix.h"
+#include "linalg/dmatrix.h"
 #include "fuzz_support.h"
 
 // A work file's matrix as its reader hands it out: n rows of n finite values.

@@ -49,7 +49,8 @@ class recording_model : public function_minimizer {
   objective_function_value f_;
 };
 
-std::unique_ptr<recording_model> model;
+// Lives as long as the process, as the run context it registers its parameters in does.
+recording_model* model = nullptr;
 std::string chain_path;
 
 int32_t little_endian_int(const uint8_t* bytes) {
@@ -158,7 +159,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   install_fuzz_hooks();
   ad_comm::program_name() = scratch_path("shoal");
   chain_path = scratch_path("shoal.psv");
-  model = std::make_unique<recording_model>();
+  model = new recording_model;
   return 0;
 }
 
