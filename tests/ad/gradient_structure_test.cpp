@@ -106,6 +106,10 @@ struct buffer_case {
   const char* message;
 };
 
+void PrintTo(const buffer_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const buffer_case buffer_cases[] = {
     {"GradientStack", 1L << 56, 1400000,
      "^Memory allocation error in grad_stack constructor\n"

@@ -64,6 +64,10 @@ struct InverseCase {
   int sign;
 };
 
+void PrintTo(const InverseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class InverseTest : public testing::TestWithParam<InverseCase> {};
 
 TEST_P(InverseTest, InverseAndLogDeterminantMatchHandValues) {
@@ -139,6 +143,10 @@ struct SingularCase {
   Rows matrix;
 };
 
+void PrintTo(const SingularCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SingularTest : public testing::TestWithParam<SingularCase> {};
 
 TEST_P(SingularTest, FlagFormReportsFailureWithNanResult) {
@@ -187,6 +195,10 @@ struct CholeskyCase {
   Rows lower;
 };
 
+void PrintTo(const CholeskyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class CholeskyTest : public testing::TestWithParam<CholeskyCase> {};
 
 TEST_P(CholeskyTest, LowerFactorMatchesHandValues) {
@@ -218,6 +230,10 @@ struct NotPositiveDefiniteCase {
   std::string name;
   Rows matrix;
 };
+
+void PrintTo(const NotPositiveDefiniteCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class NotPositiveDefiniteTest : public testing::TestWithParam<NotPositiveDefiniteCase> {};
 

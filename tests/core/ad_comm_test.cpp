@@ -22,6 +22,10 @@ struct base_name_case {
   const char* program_name;
 };
 
+void PrintTo(const base_name_case& c, std::ostream* os) {
+  *os << c.program_path;
+}
+
 class program_name_test : public scratch_directory_test,
                           public ::testing::WithParamInterface<base_name_case> {};
 
@@ -60,6 +64,10 @@ struct working_directory_case {
   int given;
   const char* error_output;
 };
+
+void PrintTo(const working_directory_case& c, std::ostream* os) {
+  *os << testing::PrintToString(c.arguments);
+}
 
 class working_directory_test : public scratch_directory_test,
                                public ::testing::WithParamInterface<working_directory_case> {};

@@ -21,6 +21,10 @@ struct bounds {
   double a, b;
 };
 
+void PrintTo(const bounds& c, std::ostream* os) {
+  *os << '(' << c.a << ", " << c.b << ')';
+}
+
 const bounds bounds_table[] = {{0, 1}, {-4.6, -0.11}, {1, 10}, {-16, -2.3}, {0, 0.05}};
 
 double forward(double y, bounds ab) {
@@ -131,6 +135,10 @@ struct arctangent_case {
   double y;
 };
 
+void PrintTo(const arctangent_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const arctangent_case arctangent_cases[] = {
     {"Central", 0.5},
     {"CentralAtItsUpperEnd", 0.99999},
@@ -169,6 +177,10 @@ struct boundpin_case {
   double moved_to;
   const char* message;
 };
+
+void PrintTo(const boundpin_case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const boundpin_case out_of_bounds_cases[] = {
     // The smaller of a + 0.001 and a + 0.01 (b - a).

@@ -91,6 +91,10 @@ struct int_case {
   bool fails;
 };
 
+void PrintTo(const int_case& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.token));
+}
+
 class lenient_int_test : public cifstream_test, public ::testing::WithParamInterface<int_case> {};
 
 TEST_P(lenient_int_test, ConvertsLeadingPartOfToken) {
@@ -116,6 +120,10 @@ struct double_case {
   double expected;
   bool fails;
 };
+
+void PrintTo(const double_case& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.text));
+}
 
 class lenient_double_test : public cifstream_test,
                             public ::testing::WithParamInterface<double_case> {};
@@ -191,6 +199,10 @@ struct strict_case {
   token_status as_int;
   token_status as_double;
 };
+
+void PrintTo(const strict_case& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.token));
+}
 
 class strict_read_test : public cifstream_test,
                          public ::testing::WithParamInterface<strict_case> {};

@@ -64,6 +64,10 @@ struct policy_case {
   std::vector<step> steps;
 };
 
+void PrintTo(const policy_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const policy_case policy_cases[] = {
     {"off_a_terminal_lines_wait_for_a_fifth_of_a_second",
      false,

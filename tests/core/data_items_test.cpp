@@ -50,6 +50,10 @@ struct bad_int_case {
   const char* message;
 };
 
+void PrintTo(const bad_int_case& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.contents));
+}
+
 class bad_count_test : public data_items_test,
                        public ::testing::WithParamInterface<bad_int_case> {};
 

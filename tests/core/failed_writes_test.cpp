@@ -24,6 +24,10 @@ struct status_case {
   int status;
 };
 
+void PrintTo(const status_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class exit_status_test : public ::testing::TestWithParam<status_case> {};
 
 TEST_P(exit_status_test, OnlyACleanEndBecomesTwo) {

@@ -140,6 +140,10 @@ struct unopenable_case {
   const char* error_output;  // a regular expression
 };
 
+void PrintTo(const unopenable_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const unopenable_case unopenable_cases[] = {
     {"DefaultTextParameterFile",
      "prog.pin",

@@ -11,6 +11,10 @@ struct leading_int_case {
   int expected;
 };
 
+void PrintTo(const leading_int_case& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.text));
+}
+
 class leading_int_test : public ::testing::TestWithParam<leading_int_case> {};
 
 TEST_P(leading_int_test, ReadsSignAndLeadingDigits) {
@@ -31,6 +35,10 @@ struct leading_double_case {
   const char* text;
   double expected;
 };
+
+void PrintTo(const leading_double_case& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.text));
+}
 
 class leading_double_test : public ::testing::TestWithParam<leading_double_case> {};
 
@@ -54,6 +62,10 @@ struct whole_number_case {
   bool is_double;
   double value;
 };
+
+void PrintTo(const whole_number_case& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.token));
+}
 
 class whole_number_test : public ::testing::TestWithParam<whole_number_case> {};
 

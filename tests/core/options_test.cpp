@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/ad_comm.h"
 #include "base/hooks.h"
+#include "framework/core/ad_comm.h"
 #include "support/command_line.h"
 
 namespace {
@@ -17,6 +17,10 @@ struct lookup_case {
   int index;
   int count;
 };
+
+void PrintTo(const lookup_case& c, std::ostream* os) {
+  *os << c.tag << " in " << testing::PrintToString(c.arguments);
+}
 
 class find_option_test : public ::testing::TestWithParam<lookup_case> {};
 
@@ -56,9 +60,7 @@ class read_positive_option_test : public ::testing::Test {
     printed.clear();
     print_hook = capture;
   }
-  void TearDown() override {
-    print_hook = saved_print_hook_;
-  }
+  void TearDown() override { print_hook = saved_print_hook_; }
   void use(command_line& line) {
     ad_comm::argc() = line.argc();
     ad_comm::argv() = line.argv();

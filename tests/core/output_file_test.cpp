@@ -100,6 +100,10 @@ struct full_device_case {
   size_t size;
 };
 
+void PrintTo(const full_device_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class full_device_test : public output_file_test,
                          public ::testing::WithParamInterface<full_device_case> {
  protected:

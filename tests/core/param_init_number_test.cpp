@@ -30,6 +30,10 @@ struct bounded_start_case {
   double initial_value;
 };
 
+void PrintTo(const bounded_start_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 // Bounds -4.6 and -0.11, whose midpoint is (-4.6 - 0.11) / 2 = -2.355.
 const bounded_start_case bounded_start_cases[] = {
     {"InsideTheBounds", true, -3, -3},
@@ -167,6 +171,10 @@ struct bad_file_case {
   int bin_extra_bytes;
   const char* message;
 };
+
+void PrintTo(const bad_file_case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const bad_file_case bad_file_cases[] = {
     {"ShortBinaryFile",

@@ -25,6 +25,10 @@ struct activity_case {
   bool active;
 };
 
+void PrintTo(const activity_case& c, std::ostream* os) {
+  *os << "starting in phase " << c.phase_start << ", phase " << c.current_phase;
+}
+
 class ActivityTest : public ::testing::TestWithParam<activity_case> {
  protected:
 };
@@ -88,6 +92,10 @@ struct count_case {
   int variables;
   int objects;
 };
+
+void PrintTo(const count_case& c, std::ostream* os) {
+  *os << "phase " << c.phase;
+}
 
 class RegistryCountTest : public ParameterRegistryTest,
                           public ::testing::WithParamInterface<count_case> {};

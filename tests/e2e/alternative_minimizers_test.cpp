@@ -66,6 +66,10 @@ struct minimum_case {
   const char* final_statistics;  // the minimizer's own final report, three times
 };
 
+void PrintTo(const minimum_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const minimum_case minimum_cases[] = {
     {"LimitedMemoryFivePairs", example_data, {"-lmn", "5"}, 0.021, "\nfinal statistics: "},
     {"SimplexThenQuasiNewton", example_data, {"-simplex"}, 0.021, " - final statistics:"},
@@ -148,6 +152,10 @@ struct history_case {
   std::vector<std::string> options;
   std::string usage_line;
 };
+
+void PrintTo(const history_case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const history_case history_cases[] = {
     {"WithoutValue", {"-lmn"}, "Usage -lmn option needs integer  -- set to default 10\n"},

@@ -118,6 +118,10 @@ struct bad_input_case {
   std::vector<std::string> files_absent;
 };
 
+void PrintTo(const bad_input_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 constexpr const char* tiny_data = "tests/fixtures/tiny.dat";
 // The reader's message, then why the chain stops.
 std::string cannot_continue(const std::string& reason) {
@@ -242,6 +246,10 @@ struct limit_case {
   std::vector<std::string> arguments;
   std::string error_text;
 };
+
+void PrintTo(const limit_case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const limit_case limit_cases[] = {
     // Out of file descriptors the data file is there but cannot be opened, and a default

@@ -20,6 +20,10 @@ struct piped_input_case {
   std::string input;
 };
 
+void PrintTo(const piped_input_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const piped_input_case piped_input_cases[] = {
     {"DerivativeCheckerKey", "c\n"},
     {"QuitKey", "q\n"},

@@ -114,6 +114,10 @@ struct sink_case {
   int exit_code;
 };
 
+void PrintTo(const sink_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ConsoleSinks : public ::testing::TestWithParam<sink_case> {};
 
 // On a terminal every line is written as it ends, so the terminal shows all that was printed.

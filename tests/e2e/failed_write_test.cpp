@@ -29,6 +29,10 @@ struct unwritable_case {
   std::vector<std::string> written;
 };
 
+void PrintTo(const unwritable_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const unwritable_case unwritable_cases[] = {
     {"FitReportOfAnEstimation",
      "tests/fixtures/small.dat",

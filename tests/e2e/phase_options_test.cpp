@@ -26,6 +26,10 @@ struct phase_case {
   std::vector<std::string> output_lacks;
 };
 
+void PrintTo(const phase_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const phase_case phase_cases[] = {
     {"StartInPhaseTwo",
      {"-phase", "2"},

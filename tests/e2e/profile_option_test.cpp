@@ -16,6 +16,10 @@ struct profile_case {
   std::vector<std::string> options;
 };
 
+void PrintTo(const profile_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 // Estimation only, the whole default run with the stages around the profile stage, and a
 // run that goes on to the sampler after it.
 const profile_case profile_cases[] = {

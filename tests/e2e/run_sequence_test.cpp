@@ -26,6 +26,10 @@ struct stage_case {
   const char* error_text;
 };
 
+void PrintTo(const stage_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const stage_case stage_cases[] = {
     {"NoOptions", {}, true, true, true, ""},
     {"EstimationOnly", {"-est"}, true, false, false, ""},

@@ -80,6 +80,10 @@ struct malformed_data {
   std::string content;
 };
 
+void PrintTo(const malformed_data& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const malformed_data malformed_cases[] = {
     {"WordInPlaceOfANumber", "shoal.dat", "1\n" + data_row(5, "abc")},
     {"FileEndsBeforeTheMatrix", "shoal.dat", "2\n" + data_row(0, "")},

@@ -38,6 +38,10 @@ struct off_terminal_input {
   void (*set_up)();
 };
 
+void PrintTo(const off_terminal_input& c, std::ostream* os) {
+  *os << c.name;
+}
+
 void open_pipe_without_data() {
   feed_standard_input("", true);
 }

@@ -166,6 +166,10 @@ struct off_terminal_case {
   bool keep_writer_open;
 };
 
+void PrintTo(const off_terminal_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const off_terminal_case off_terminal_cases[] = {
     {"InputAtEnd", "", false},
     // The interrupt must not wait for a key that an open, silent pipe never delivers.

@@ -577,6 +577,10 @@ struct continuation_case {
   bool core_stops_short;
 };
 
+void PrintTo(const continuation_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const continuation_case continuation_cases[] = {
     // |x| is about 20 near the floor, so the core's test allows components up to 0.02. A
     // fresh core from there took a first step of 1/|g| and failed its line search after 20

@@ -98,6 +98,10 @@ struct summation_order_case {
   double expected;
 };
 
+void PrintTo(const summation_order_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const summation_order_case summation_order_cases[] = {
     // GOM first: ((1 + tiny) + tiny) = 1; taken GB first it would be 2 tiny + 1 = 1 + 2^-52.
     // Columns 74 and 71 keep the biomass totals of P and F away from 0, columns 5, 35 and 64
@@ -150,6 +154,10 @@ struct reference_capacity_case {
   double k_ref_B_GB, k_ref_B_GOM, k_ref_B_SNE, k_ref_F_tot, k_ref_P_tot;
 };
 
+void PrintTo(const reference_capacity_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const reference_capacity_case reference_capacity_cases[] = {
     // Largest in years 2 and 3 alike (7), taken once; neither the first nor the last year.
     // 3 * 14 * 7, 2 * 134 * 7, 2 * 189 * 7, 1.5 * 717 * 7, 1.5 * 399 * 7.
@@ -193,6 +201,10 @@ struct data_error_case {
   std::string file_text;
   const char* message;
 };
+
+void PrintTo(const data_error_case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::string numbered_text(int nyrs, int declared_nyrs, int row, int column,
                           const std::string& token) {

@@ -154,6 +154,10 @@ struct report_name_case {
   const char* file_name;
 };
 
+void PrintTo(const report_name_case& c, std::ostream* os) {
+  *os << "phase " << c.current_phase << " of " << c.max_phase;
+}
+
 class ReportNameTest : public ModelReportTest,
                        public ::testing::WithParamInterface<report_name_case> {};
 

@@ -265,6 +265,10 @@ struct year_count_case {
   size_t nyrs;
 };
 
+void PrintTo(const year_count_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ObjectiveValueTest : public ObjectiveTest,
                            public ::testing::WithParamInterface<year_count_case> {};
 
@@ -288,6 +292,10 @@ struct gradient_point {
   bool collapse;             // catches that put series on the floor
   double independent_value;  // every x(i), or 0 for the packed starting values
 };
+
+void PrintTo(const gradient_point& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ObjectiveGradientTest : public ObjectiveTest,
                               public ::testing::WithParamInterface<gradient_point> {

@@ -175,6 +175,10 @@ struct shape_case {
   long long first_year;
 };
 
+void PrintTo(const shape_case& c, std::ostream* os) {
+  *os << c.years << " years from " << c.first_year;
+}
+
 class simulator_shape_test : public simulator_test,
                              public ::testing::WithParamInterface<shape_case> {};
 
@@ -329,6 +333,13 @@ struct bad_input_case {
   const char* replacement;
   const char* message;
 };
+
+void PrintTo(const bad_input_case& c, std::ostream* os) {
+  *os << testing::PrintToString(c.arguments);
+  if (c.parameter_file_values > 0) *os << " with " << c.parameter_file_values << " values";
+  if (c.replaced_index >= 0)
+    *os << ", value " << c.replaced_index + 1 << " \"" << c.replacement << '"';
+}
 
 class simulator_bad_input_test : public simulator_test,
                                  public ::testing::WithParamInterface<bad_input_case> {};

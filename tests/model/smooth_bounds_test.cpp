@@ -25,6 +25,10 @@ struct floor_case {
   double slope;  // d result / dx
 };
 
+void PrintTo(const floor_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const floor_case floor_cases[] = {
     // At the floor itself the comparison x >= eps keeps x.
     {"AtTheFloor", eps, eps, 0.0, 1.0},
@@ -80,6 +84,10 @@ struct exp_case {
   double value;
   double slope;
 };
+
+void PrintTo(const exp_case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const double e60 = std::exp(60.0);
 

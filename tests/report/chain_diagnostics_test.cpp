@@ -45,6 +45,10 @@ struct reference_case {
   double rhat, ess_bulk, ess_tail;
 };
 
+void PrintTo(const reference_case& c, std::ostream* os) {
+  *os << c.quantity;
+}
+
 std::vector<reference_case> reference_cases() {
   std::vector<reference_case> cases;
   for (const auto& row : csv_rows("ess_rhat_reference.csv")) {

@@ -44,6 +44,10 @@ struct broken_case {
   std::string message;
 };
 
+void PrintTo(const broken_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class BrokenSdReportFile : public SdReportFile,
                            public ::testing::WithParamInterface<broken_case> {};
 

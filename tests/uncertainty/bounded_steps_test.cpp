@@ -1,3 +1,5 @@
+#include "framework/uncertainty/bounded_steps.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "framework/uncertainty/bounded_steps.h"
 #include "framework/uncertainty/proposal_law.h"
 
 namespace {
@@ -44,6 +45,10 @@ struct law_case {
   // The density of a step as the law's own function recomputes it.
   std::function<double(const bound_room&, const dmatrix&, const dvector&)> density;
 };
+
+void PrintTo(const law_case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const law_case laws[] = {
     {"truncated_normal", proposal_law::truncated_normal, bounded_normal_log_density},

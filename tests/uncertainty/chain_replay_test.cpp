@@ -86,6 +86,10 @@ struct unusable_chain_case {
   const char* errors;
 };
 
+void PrintTo(const unusable_chain_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const unusable_chain_case unusable_chains[] = {
     {"missing", nullptr, 0, "",
      "Error opening file prog.psv\nprog.psv: No such file or directory\n"},

@@ -78,6 +78,10 @@ struct unreadable_case {
   const char* message;
 };
 
+void PrintTo(const unreadable_case& c, std::ostream* os) {
+  *os << c.description;
+}
+
 class unreadable_derivatives_test : public uncertainty_test,
                                     public ::testing::WithParamInterface<unreadable_case> {};
 

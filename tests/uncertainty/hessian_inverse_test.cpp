@@ -115,6 +115,10 @@ struct wrong_count_case {
   const char* message;
 };
 
+void PrintTo(const wrong_count_case& c, std::ostream* os) {
+  *os << c.program_name << (c.working_directory_given ? " in its working directory" : "");
+}
+
 class wrong_count_test : public hessian_inverse_test,
                          public ::testing::WithParamInterface<wrong_count_case> {};
 
@@ -141,6 +145,10 @@ struct failing_hessian_case {
   std::string bytes;
   const char* message;
 };
+
+void PrintTo(const failing_hessian_case& c, std::ostream* os) {
+  *os << c.description;
+}
 
 std::string hessian_bytes(int32_t count, const std::vector<double>& values) {
   std::string bytes(reinterpret_cast<const char*>(&count), sizeof count);

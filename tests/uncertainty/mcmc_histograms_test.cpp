@@ -153,6 +153,10 @@ struct unusable_restart_case {
   const char* message;
 };
 
+void PrintTo(const unusable_restart_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 std::vector<std::string> unchanged(std::vector<std::string> lines) {
   return lines;
 }

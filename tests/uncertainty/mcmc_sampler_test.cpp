@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "estimation/pty_session.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/phases.h"
-#include "estimation/pty_session.h"
 #include "mcmc_test_support.h"
 
 namespace {
@@ -215,6 +215,10 @@ struct option_error_case {
   std::vector<const char*> options;
   const char* message;
 };
+
+void PrintTo(const option_error_case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const option_error_case option_errors[] = {
     {"scale_zero",

@@ -113,6 +113,10 @@ struct missing_covariance_case {
   const char* message;
 };
 
+void PrintTo(const missing_covariance_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const missing_covariance_case missing_covariances[] = {
     {"no_covariance_file",
      {},
@@ -195,6 +199,10 @@ struct exponent_case {
   const char* message;
 };
 
+void PrintTo(const exponent_case& c, std::ostream* os) {
+  *os << testing::PrintToString(c.options);
+}
+
 class modified_correlation_test : public setup_test,
                                   public ::testing::WithParamInterface<exponent_case> {};
 
@@ -257,6 +265,10 @@ struct unreadable_start_case {
   const char* contents;
   const char* message;
 };
+
+void PrintTo(const unreadable_start_case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class unreadable_start_test : public setup_test,
                               public ::testing::WithParamInterface<unreadable_start_case> {};

@@ -91,6 +91,10 @@ struct short_label_case {
   const char* third_line;
 };
 
+void PrintTo(const short_label_case& c, std::ostream* os) {
+  *os << c.half_label;
+}
+
 class short_label_test : public sd_report_test,
                          public ::testing::WithParamInterface<short_label_case> {};
 
@@ -133,6 +137,10 @@ struct broken_covariance_case {
   int32_t count;
   const char* message;
 };
+
+void PrintTo(const broken_covariance_case& c, std::ostream* os) {
+  *os << c.description;
+}
 
 class broken_covariance_test : public sd_report_test,
                                public ::testing::WithParamInterface<broken_covariance_case> {};

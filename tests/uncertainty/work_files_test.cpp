@@ -14,6 +14,10 @@ struct name_case {
   const char* report_file;
 };
 
+void PrintTo(const name_case& c, std::ostream* os) {
+  *os << c.program_name << c.extension;
+}
+
 class file_name_test : public ::testing::TestWithParam<name_case> {
  protected:
 };
