@@ -629,7 +629,9 @@ TEST_P(LbfgsDriverContinuationTest, EndsWithEveryComponentWithinTheTolerance) {
   EXPECT_EQ(outcome.status, kLbfgsConverged);
   EXPECT_LE(largest_component_at(x, c.f), c.tolerance);
   // Where the core's test is the stricter one the driver adds nothing to the core's run.
-  if (!c.core_stops_short) EXPECT_EQ(outcome.evaluations, core_run.evaluations + 1);
+  if (!c.core_stops_short) {
+    EXPECT_EQ(outcome.evaluations, core_run.evaluations + 1);
+  }
   // One initial report, and iterations counted on where the core goes on.
   EXPECT_EQ(output().find("Initial statistics"), output().rfind("Initial statistics"));
   const std::vector<int> iterations = reported_iterations(output());
