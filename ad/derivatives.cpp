@@ -89,3 +89,17 @@ void jacobcalc(int n, std::ostream& os) {
   os.precision(old_precision);
   workspace->dependents().clear();
 }
+
+dmatrix dependent_jacobian(int n) {
+  gradient_structure* workspace = gradient_structure::instance();
+  const int rows = workspace == nullptr ? 0 : static_cast<int>(workspace->dependents().size());
+  if (rows == 0) return dmatrix();
+  dmatrix jacobian(1, rows, 1, n);
+  const int independents = std::min(n, workspace->recording().independent_count());
+  for (int k = 1; k <= rows; ++k) {
+    const double* adjoints = sweep_from(*workspace, workspace->dependents()[k - 1]);
+    for (int j = 1; j <= n; ++j) jacobian(k, j) = j <= independents ? adjoints[j - 1] : 0.0;
+  }
+  workspace->dependents().clear();
+  return jacobian;
+}

@@ -3,6 +3,7 @@
 #include <iosfwd>
 
 #include "ad/dvar_vector.h"
+#include "linalg/dmatrix.h"
 #include "linalg/dvector.h"
 
 // Empties the derivative recording.
@@ -24,3 +25,9 @@ void add_dependent_variable(const dvariable& x);
 // with respect to the independent variables, each preceded by a blank, with 10 significant
 // digits; then forgets the dependent variables.
 void jacobcalc(int n, std::ostream& os);
+
+// As jacobcalc, in full precision: row k holds the derivatives of the k-th dependent
+// variable with respect to the n independent variables. The recording stays in place, so
+// that more dependent variables can be declared on it afterwards. Unallocated when none
+// was declared.
+dmatrix dependent_jacobian(int n);

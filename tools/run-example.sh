@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Builds shoal and runs it on the bundled example data in the folder example-run/.
+# Builds shoal and runs it on the bundled example data in the folder example-run/, then
+# writes the report of the run and prints the path of its page.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-dependencies.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSHOAL_BUILD_TESTS=OFF -DSHOAL_BUILD_BENCHMARKS=OFF
-cmake --build build -j "$(nproc)" --target shoal
+cmake --build build -j "$(nproc)" --target shoal shoal-report
 mkdir -p example-run
 cp examples/shoal.dat example-run/
 cd example-run
-../build/model/shoal "$@"
+# A run that ends in an error (a Hessian that is not positive definite, say) still leaves
+# estimates, and its report says what went wrong.
+status=0
+../build/app/shoal "$@" || status=$?
+../build/tools/shoal-report --out "$PWD/shoal-report"
+exit "$status"

@@ -69,3 +69,23 @@ void saved_chain_writer::close() {
   close_written_file(*file_, name_);
   file_.reset();
 }
+
+saved_chain_status read_saved_chain(const std::string& name, saved_chain_contents& contents) {
+  contents = saved_chain_contents();
+  uistream file(name);
+  if (!file.is_open()) return saved_chain_status::cannot_open;
+  int32_t count = 0;
+  if (!(file >> count) || count < 0) return saved_chain_status::no_count;
+  contents.parameter_count = count;
+  if (count == 0) return saved_chain_status::ok;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(name, error);
+  const std::uintmax_t record = 8u * static_cast<std::uintmax_t>(count);
+  const std::uintmax_t records = error ? 0 : (size - 4) / record;
+  contents.values.reserve(static_cast<std::size_t>(records * static_cast<std::uintmax_t>(count)));
+  for (double value = 0; file >> value;) contents.values.push_back(value);
+  const std::size_t complete = contents.values.size() - contents.values.size() % count;
+  contents.incomplete_last_record = complete != contents.values.size();
+  contents.values.resize(complete);
+  return saved_chain_status::ok;
+}

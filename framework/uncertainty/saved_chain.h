@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/core/binary_stream.h"
 #include "linalg/dvector.h"
@@ -31,3 +32,20 @@ class saved_chain_writer {
   std::string name_;
   std::unique_ptr<uostream> file_;
 };
+
+// What a saved chain holds: the parameter count and the complete records, state after state
+// in one run of values. A record cut short by a chain that ended early is left out.
+struct saved_chain_contents {
+  int parameter_count = 0;
+  std::vector<double> values;
+  bool incomplete_last_record = false;
+
+  int state_count() const {
+    return parameter_count > 0 ? static_cast<int>(values.size()) / parameter_count : 0;
+  }
+};
+
+enum class saved_chain_status { ok, cannot_open, no_count };
+
+// Reads a saved chain of any parameter count; the caller decides whether the count fits.
+saved_chain_status read_saved_chain(const std::string& name, saved_chain_contents& contents);

@@ -8,7 +8,7 @@
 
 std::string work_file_name(const char* extension) {
   if (ad_comm::working_directory_given()) return ad_comm::program_name().str() + extension;
-  return std::string("kelvane") + extension;
+  return std::string(shared_work_file_stem) + extension;
 }
 
 std::string report_file_name(const char* extension) {

@@ -5,6 +5,9 @@
 // Names of the files the uncertainty stages leave, and what happens when one of them cannot
 // be written or read.
 
+// The base name of the work files of a run without "-wd"; shoal-report looks for it too.
+inline constexpr const char* shared_work_file_stem = "kelvane";
+
 // A work file shared by the stages (and by later runs): the fixed base name "kelvane" in the
 // current directory, or the program's base name in the working directory when "-wd" was
 // given, so that runs in different working directories never share one.

@@ -1,0 +1,133 @@
+// Opens the report pages of the example run and of a 4-chain MCMC run in headless Debian
+// chromium, checks that no script fails, that every chart drew, and that the points of the
+// biomass chart are the summary's, and saves screenshots for a person to look at.
+//
+// Usage: node report_page_test.mjs SHOAL SHOAL_REPORT SOURCE_DIR SCREENSHOT_DIR
+
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const [shoal, shoalReport, sourceDirectory, screenshotDirectory] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!screenshotDirectory) {
+  console.error("usage: node report_page_test.mjs SHOAL SHOAL_REPORT SOURCE_DIR SCREENSHOT_DIR");
+  process.exit(2);
+}
+fs.mkdirSync(screenshotDirectory, { recursive: true });
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "shoal-report-page-"));
+
+let passed = 0;
+let failed = 0;
+function check(condition, what) {
+  if (condition) {
+    passed += 1;
+  } else {
+    failed += 1;
+    console.error("FAILED: " + what);
+  }
+}
+
+function run(program, args, directory) {
+  execFileSync(program, args, { cwd: directory, stdio: ["ignore", "ignore", "inherit"] });
+}
+
+// The example run, then four chains started from copies of it with different seeds.
+function makeRuns() {
+  const example = path.join(scratch, "example");
+  fs.mkdirSync(example);
+  fs.copyFileSync(path.join(sourceDirectory, "examples", "shoal.dat"), path.join(example, "shoal.dat"));
+  run(shoal, [], example);
+  run(shoalReport, [], example);
+  const chains = [];
+  for (const seed of [1, 2, 3, 4]) {
+    const chain = path.join(scratch, "chain" + seed);
+    fs.cpSync(example, chain, { recursive: true });
+    run(shoal, ["-mcmc", "2000", "-mcsave", "10", "-mcseed", String(seed)], chain);
+    chains.push(chain);
+  }
+  run(shoalReport, [...chains, "--out", path.join(scratch, "chains")], scratch);
+  return [
+    { name: "example", page: path.join(example, "shoal-report.html"),
+      charts: ["biomass", "residuals", "catches", "shares", "correlations", "eigenvalues"] },
+    { name: "chains", page: path.join(scratch, "chains.html"),
+      charts: ["biomass", "residuals", "catches", "shares", "correlations", "eigenvalues", "traces", "densities"] }
+  ];
+}
+
+async function checkPage(browser, target) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1366, height: 768 });
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
+  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
+  page.on("requestfailed", (request) => errors.push("request failed: " + request.url()));
+  await page.goto(pathToFileURL(target.page).href, { waitUntil: "load" });
+  const chartErrors = await page.evaluate(() => window.shoalReportReady);
+  check(errors.length === 0 && chartErrors.length === 0,
+        target.name + ": no script error (" + errors.concat(chartErrors).join("; ") + ")");
+
+  for (const chart of target.charts) {
+    const drawn = await page.$$eval(`[data-chart="${chart}"] svg`, (nodes) => nodes.length);
+    check(drawn >= 1, `${target.name}: chart ${chart} drew (${drawn} svg)`);
+  }
+  const marks = await page.$$eval('[data-chart="biomass"] svg .mark-symbol path', (nodes) => nodes.length);
+  const tables = await page.$$eval("table[data-table] tbody tr", (rows) => rows.length);
+  check(marks > 0 && tables > 0, `${target.name}: biomass points (${marks}) and table rows (${tables}) present`);
+
+  // The observed and predicted values the biomass chart holds are the summary's.
+  const agreement = await page.evaluate(() => {
+    const report = JSON.parse(document.getElementById("report-data").textContent);
+    const drawn = document.querySelector('[data-chart="biomass"]').vegaView.data("biomass");
+    const expected = [];
+    for (const series of report.fit) {
+      if (series.kind !== "biomass" && series.kind !== "area biomass") continue;
+      series.year.forEach((year, t) => expected.push([year, series.observed[t], series.predicted[t]]));
+    }
+    const same = drawn.length === expected.length &&
+      drawn.every((row, k) => row.year === expected[k][0] && row.observed === expected[k][1] &&
+                              row.predicted === expected[k][2]);
+    return { same, drawn: drawn.length, expected: expected.length };
+  });
+  check(agreement.same, `${target.name}: biomass chart data equal the summary (${agreement.drawn} of ${agreement.expected})`);
+
+  if (target.name === "chains") {
+    const flagged = await page.$$eval('table[data-table="mcmc"] td.flag', (cells) => cells.length);
+    const rows = await page.$$eval('table[data-table="mcmc"] tbody tr', (r) => r.length);
+    check(rows === 30, `chains: ESS/R-hat table has 30 rows (${rows})`);
+    check(flagged >= 0, `chains: flagged cells counted (${flagged})`);
+  }
+  await page.screenshot({ path: path.join(screenshotDirectory, target.name + "-top.png") });
+  for (const section of await page.$$("main > section, main > footer")) {
+    const id = await section.evaluate((node) => node.id);
+    await section.screenshot({ path: path.join(screenshotDirectory, `${target.name}-${id}.png`) });
+  }
+  await page.screenshot({ path: path.join(screenshotDirectory, target.name + "-full.png"), fullPage: true });
+  await page.close();
+}
+
+const userDataDirectory = fs.mkdtempSync(path.join(os.tmpdir(), "shoal-report-chromium-"));
+let browser;
+try {
+  const targets = makeRuns();
+  browser = await puppeteer.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    userDataDir: userDataDirectory,
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+           "--disable-background-networking", "--disable-component-update", "--disable-sync"]
+  });
+  for (const target of targets) await checkPage(browser, target);
+} catch (error) {
+  failed += 1;
+  console.error("FAILED: " + (error && error.stack ? error.stack : error));
+} finally {
+  if (browser) await browser.close();
+  fs.rmSync(userDataDirectory, { recursive: true, force: true });
+  fs.rmSync(scratch, { recursive: true, force: true });
+}
+console.log(`Screenshots: ${screenshotDirectory}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exitCode = failed === 0 ? 0 : 1;

@@ -1,0 +1,282 @@
+// shoal-report run as a user would, on runs of the built shoal in temporary directories.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "report/report_run.h"
+#include "tools/report/sha256.h"
+
+namespace report_test {
+namespace {
+
+using e2e::contains;
+using nlohmann::ordered_json;
+
+// The runs are made once per suite: shoal takes longer than the report.
+class ReportOfAFullRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    run_ = std::make_unique<report_run>();
+    ASSERT_EQ(run_->run_shoal({}), 0) << run_->standard_error();
+    ASSERT_EQ(run_->run_report(), 0) << run_->standard_error();
+    report_ = run_->summary();
+  }
+  static void TearDownTestSuite() { run_.reset(); }
+
+  static std::unique_ptr<report_run> run_;
+  static ordered_json report_;
+};
+
+std::unique_ptr<report_run> ReportOfAFullRun::run_;
+ordered_json ReportOfAFullRun::report_;
+
+TEST_F(ReportOfAFullRun, WritesBothFilesAndNamesThem) {
+  EXPECT_TRUE(run_->exists("shoal-report.json"));
+  EXPECT_TRUE(run_->exists("shoal-report.html"));
+  EXPECT_EQ(run_->standard_output(), "Summary: ./shoal-report.json\nPage: ./shoal-report.html\n");
+  EXPECT_EQ(report_["schema"], 1);
+  EXPECT_EQ(report_["program"], "shoal-report");
+}
+
+// Every parameter as the text parameter file has it (six significant digits there).
+TEST_F(ReportOfAFullRun, ParametersAgreeWithTheParameterFile) {
+  const std::string par = run_->read_file("shoal.par");
+  const ordered_json& parameters = report_["parameters"];
+  ASSERT_EQ(parameters.size(), 33u);
+  for (const ordered_json& parameter : parameters) {
+    const std::string label = "# " + parameter["name"].get<std::string>() + ":";
+    const std::size_t at = par.find(label + "\r\n");
+    ASSERT_NE(at, std::string::npos) << label;
+    const double in_file = std::stod(par.substr(at + label.size() + 2));
+    const double value = parameter["value"];
+    EXPECT_NEAR(value, in_file, 5e-6 * std::abs(in_file)) << label;
+  }
+  EXPECT_EQ(parameters[16]["name"], "k_S_GB");
+  EXPECT_FALSE(parameters[16]["active"].get<bool>());
+  EXPECT_TRUE(parameters[16]["sd"].is_null());
+  const double f = report_["objective"]["f"];
+  EXPECT_NEAR(f, numbers_after(par, "Objective function value =").at(0), 5e-6 * f);
+}
+
+TEST_F(ReportOfAFullRun, StandardDeviationsAreThoseOfTheSdReport) {
+  const std::vector<std::string> lines = run_->lines("shoal.std");
+  const ordered_json& rows = report_["sd_report"];
+  ASSERT_EQ(rows.size(), lines.size() - 1);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::istringstream fields(lines[i + 1]);
+    int index;
+    std::string name;
+    double value, sd;
+    fields >> index >> name >> value >> sd;
+    EXPECT_EQ(rows[i]["name"], name);
+    EXPECT_EQ(rows[i]["value"].get<double>(), value);
+    EXPECT_EQ(rows[i]["sd"].get<double>(), sd);
+  }
+  // The first rows are the active parameters, in order.
+  int row = 0;
+  for (const ordered_json& parameter : report_["parameters"]) {
+    if (!parameter["active"].get<bool>()) continue;
+    EXPECT_EQ(parameter["sd"], rows[row]["sd"]) << parameter["name"];
+    const double low = parameter["ci95"][0];
+    const double high = parameter["ci95"][1];
+    EXPECT_LT(low, parameter["value"].get<double>());
+    EXPECT_GT(high, parameter["value"].get<double>());
+    if (!parameter["lower"].is_null()) {
+      EXPECT_GE(low, parameter["lower"].get<double>());
+      EXPECT_LE(high, parameter["upper"].get<double>());
+    }
+    ++row;
+  }
+}
+
+// The fit report holds the predictions of the last phase with six significant digits.
+TEST_F(ReportOfAFullRun, PredictionsAgreeWithTheFitReport) {
+  const std::string rep = run_->read_file("shoal.rep");
+  const std::map<std::string, std::string> labels = {
+      {"P_tot", "predicted biomass_P_tot"}, {"F_tot", "predicted biomass_F_tot: "},
+      {"B_GB", "predicted biomass_B_GB"},   {"B_GOM", "predicted biomass_B_GOM"},
+      {"B_SNE", "predicted biomass_B_SNE"}, {"S_GB", "predicted biomass_S_GB"},
+      {"S_GOM", "predicted biomass_S_GOM"}, {"S_SNE", "predicted biomass_S_SNE"}};
+  int checked = 0;
+  for (const ordered_json& series : report_["fit"]) {
+    if (series["kind"] != "biomass") continue;
+    const std::string name = series["series"];
+    const std::vector<double> in_file = numbers_after(rep, labels.at(name) + " ");
+    const std::vector<double> predicted = series["predicted"];
+    ASSERT_EQ(predicted.size(), in_file.size()) << name;
+    for (std::size_t t = 0; t < predicted.size(); ++t) {
+      EXPECT_NEAR(predicted[t], in_file[t], 5e-6 * std::abs(in_file[t]))
+          << name << " year " << t + 1;
+      const std::array<double, 2> band = series["band95"][t];
+      EXPECT_LT(band[0], predicted[t]);
+      EXPECT_GT(band[1], predicted[t]);
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 8);
+}
+
+TEST_F(ReportOfAFullRun, ConvergedRunIsNotFlaggedAsNotConverged) {
+  const ordered_json& convergence = report_["convergence"];
+  EXPECT_NE(convergence["verdict"], "not-converged") << convergence["reasons"];
+  EXPECT_LE(convergence["max_gradient"].get<double>(), convergence["criterion"].get<double>());
+  EXPECT_EQ(convergence["criterion"].get<double>(), 1e-4);
+  EXPECT_TRUE(convergence["hessian_positive_definite"].get<bool>());
+  EXPECT_LT(convergence["expected_decrease"].get<double>(), 1e-6);
+  EXPECT_EQ(convergence["eigenvalues"].size(), 30u);
+  EXPECT_EQ(report_["correlations"]["names"].size(), 30u);
+  EXPECT_FALSE(report_["mcmc"]["available"].get<bool>());
+  EXPECT_TRUE(contains(report_["mcmc"]["reason"], "shoal.psv not found"));
+}
+
+TEST_F(ReportOfAFullRun, ProvenanceHasTheDigestOfEveryInput) {
+  std::vector<std::string> files;
+  for (const ordered_json& input : report_["inputs"]) {
+    const std::string file = input["file"];
+    files.push_back(std::filesystem::path(file).filename().string());
+    const std::string content = run_->read_file(files.back());
+    EXPECT_EQ(input["bytes"].get<std::size_t>(), content.size()) << file;
+    sha256 digest;
+    digest.update(reinterpret_cast<const unsigned char*>(content.data()), content.size());
+    EXPECT_EQ(input["sha256"], digest.hex_digest()) << file;
+  }
+  EXPECT_EQ(files, (std::vector<std::string>{"shoal.dat", "shoal.par", "shoal.bar", "shoal.std",
+                                             "kelvane.cov", "kelvane.hes"}));
+}
+
+TEST_F(ReportOfAFullRun, PageIsSelfContained) {
+  const std::string page = run_->read_file("shoal-report.html");
+  EXPECT_FALSE(contains(page, "<script src"));
+  EXPECT_FALSE(contains(page, "<link"));
+  EXPECT_FALSE(contains(page, "sourceMappingURL"));
+  EXPECT_TRUE(
+      contains(page, "<script type=\"application/json\" id=\"report-data\">{\"schema\":1,"));
+}
+
+// A run stopped long before the minimum, by a loose criterion.
+TEST(ReportVerdict, RunStoppedEarlyIsNotConverged) {
+  report_run run;
+  run.run_shoal({"-crit", "1"});
+  ASSERT_EQ(run.run_report(), 0) << run.standard_error();
+  const ordered_json convergence = run.summary()["convergence"];
+  EXPECT_EQ(convergence["verdict"], "not-converged");
+  EXPECT_TRUE(contains(convergence["reasons"][0], "exceeds the criterion 0.0001"))
+      << convergence["reasons"];
+}
+
+TEST(ReportVerdict, RunWithoutHessianSaysSo) {
+  report_run run;
+  ASSERT_EQ(run.run_shoal({"-est"}), 0);
+  ASSERT_EQ(run.run_report(), 0) << run.standard_error();
+  const ordered_json report = run.summary();
+  EXPECT_EQ(report["convergence"]["verdict"], "converged-with-warnings");
+  EXPECT_FALSE(report["convergence"]["hessian"]["available"].get<bool>());
+  EXPECT_TRUE(contains(report["convergence"]["reasons"][0], "kelvane.hes not found"));
+  EXPECT_FALSE(report["sections"]["sd_report"]["available"].get<bool>());
+  EXPECT_TRUE(report["sd_report"].empty());
+  EXPECT_TRUE(report["fit"][0]["band95"].empty());
+}
+
+// Work files of an earlier run on other data must not pass for this run's.
+TEST(ReportVerdict, FilesLeftByAnEarlierRunAreNotUsed) {
+  report_run earlier;
+  ASSERT_EQ(earlier.run_shoal({}), 0);
+  report_run run("tests/fixtures/tiny.dat");
+  ASSERT_EQ(run.run_shoal({"-est"}), 0);
+  for (const char* name : {"shoal.std", "kelvane.cov", "kelvane.hes"}) {
+    run.copy_in(earlier.directory() / name, name);
+  }
+  const auto estimate_time = std::filesystem::last_write_time(run.directory() / "shoal.bar");
+  std::filesystem::last_write_time(run.directory() / "kelvane.hes",
+                                   estimate_time - std::chrono::seconds(10));
+  ASSERT_EQ(run.run_report(), 0) << run.standard_error();
+  const ordered_json sections = run.summary()["sections"];
+  EXPECT_TRUE(contains(sections["sd_report"]["reason"], "earlier run")) << sections;
+  EXPECT_FALSE(sections["covariance"]["available"].get<bool>());
+  EXPECT_TRUE(contains(sections["hessian"]["reason"], "older than shoal.bar")) << sections;
+}
+
+TEST(ReportNaming, FollowsTheWorkingDirectoryOfTheRun) {
+  report_run run("");
+  std::filesystem::create_directory(run.directory() / "wd");
+  run.copy_in(source_path("tests/fixtures/small.dat"), "wd/shoal.dat");
+  ASSERT_EQ(run.run_shoal({"-wd", "wd"}), 0) << run.standard_error();
+  ASSERT_TRUE(run.exists("wd/shoal.cov"));
+  ASSERT_EQ(run.run_report({"wd", "--out", "summary"}), 0) << run.standard_error();
+  EXPECT_EQ(run.standard_output(), "Summary: summary.json\nPage: summary.html\n");
+  const ordered_json report = run.summary("summary.json");
+  EXPECT_TRUE(report["sections"]["hessian"]["available"].get<bool>());
+  EXPECT_EQ(report["inputs"][4]["file"], "wd/shoal.cov");
+}
+
+TEST(ReportCommandLine, HelpNamesTheOptions) {
+  report_run run("");
+  EXPECT_EQ(run.run_report({"--help"}), 0);
+  for (const char* option : {"DIR", "--name", "--out", "--help"}) {
+    EXPECT_TRUE(contains(run.standard_output(), option)) << option;
+  }
+  EXPECT_EQ(run.run_report({"--bogus"}), 1);
+  EXPECT_TRUE(contains(run.standard_error(), "--bogus"));
+}
+
+// Two chains of the same data with different seeds.
+class ReportOfChains : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (int seed : {1, 2}) {
+      chains_.push_back(std::make_unique<report_run>());
+      ASSERT_EQ(chains_.back()->run_shoal(
+                    {"-mcmc", "400", "-mcsave", "4", "-mcseed", std::to_string(seed)}),
+                0);
+    }
+  }
+  static void TearDownTestSuite() { chains_.clear(); }
+
+  static std::vector<std::unique_ptr<report_run>> chains_;
+};
+
+std::vector<std::unique_ptr<report_run>> ReportOfChains::chains_;
+
+TEST_F(ReportOfChains, PoolsTheChains) {
+  report_run& first = *chains_[0];
+  ASSERT_EQ(first.run_report({".", chains_[1]->directory().string()}), 0) << first.standard_error();
+  const ordered_json report = first.summary();
+  const ordered_json& mcmc = report["mcmc"];
+  EXPECT_TRUE(mcmc["available"].get<bool>());
+  EXPECT_EQ(mcmc["chains"], 2);
+  EXPECT_EQ(mcmc["draws_per_chain"], 100);
+  ASSERT_EQ(mcmc["parameters"].size(), 30u);
+  for (const ordered_json& parameter : mcmc["parameters"]) {
+    EXPECT_LE(parameter["q2.5"].get<double>(), parameter["q50"].get<double>());
+    EXPECT_LE(parameter["q50"].get<double>(), parameter["q97.5"].get<double>());
+    EXPECT_GT(parameter["rhat"].get<double>(), 0.9);
+    EXPECT_GT(parameter["ess_bulk"].get<double>(), 0.0);
+    EXPECT_EQ(parameter["trace"].size(), 2u);
+  }
+  const ordered_json& biomass = report["fit"][0];
+  ASSERT_EQ(biomass["posterior95"].size(), biomass["year"].size());
+  EXPECT_LE(biomass["posterior95"][0][0].get<double>(), biomass["posterior95"][0][1].get<double>());
+  // The replay leaves the predictions at the estimate.
+  const std::vector<double> in_file =
+      numbers_after(first.read_file("shoal.rep"), "predicted biomass_P_tot ");
+  ASSERT_EQ(biomass["predicted"].size(), in_file.size());
+  EXPECT_NEAR(biomass["predicted"][0].get<double>(), in_file[0], 5e-6 * in_file[0]);
+}
+
+TEST_F(ReportOfChains, RefusesChainsOfOtherData) {
+  // The data are compared before anything else is read.
+  report_run other("tests/fixtures/tiny.dat");
+  report_run& first = *chains_[0];
+  EXPECT_EQ(first.run_report({".", other.directory().string()}), 1);
+  EXPECT_TRUE(contains(first.standard_error(), (other.directory() / "shoal.dat").string()))
+      << first.standard_error();
+  EXPECT_TRUE(contains(first.standard_error(), "differs"));
+}
+
+}  // namespace
+}  // namespace report_test

@@ -1,0 +1,90 @@
+#include "tools/report/estimates.h"
+
+#include <cmath>
+
+#include "ad/recording_scope.h"
+#include "framework/core/bounded_transform.h"
+#include "framework/core/parameter_registry.h"
+#include "model/parameter_table.h"
+#include "tools/report/model_session.h"
+
+namespace {
+
+constexpr double z95 = 1.959963984540054;
+// The transform rises with y up to here (sin(1.570795 y) peaks at y = (pi / 2) / 1.570795).
+constexpr double rising_limit = 1.5707963267948966 / 1.570795;
+
+bool at_bound(const bounded_parameter* bounds, double value) {
+  if (bounds == nullptr) return false;
+  const double margin = bound_margin * (bounds->upper_bound - bounds->lower_bound);
+  return value - bounds->lower_bound < margin || bounds->upper_bound - value < margin;
+}
+
+}  // namespace
+
+double bounded_natural_value(double y, double lower, double upper) {
+  const recording_scope constants_only(false);
+  dvariable penalty = 0.0;
+  return value(bounded_value(dvariable(y), lower, upper, penalty));
+}
+
+std::array<double, 2> bounded_interval(double y, double sd_y, double lower, double upper) {
+  const double low = std::max(y - z95 * sd_y, -rising_limit);
+  const double high = std::min(y + z95 * sd_y, rising_limit);
+  return {bounded_natural_value(low, lower, upper), bounded_natural_value(high, lower, upper)};
+}
+
+nlohmann::ordered_json parameter_estimates(const model_session& session,
+                                           const std::vector<double>& natural_values,
+                                           const uncertainty_inputs& inputs) {
+  nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
+  const Eigen::VectorXd slopes = transform_derivatives(session);
+  int active_index = 0;
+  for (int i = 0; i < parameter_count; ++i) {
+    const model_parameter& definition = model_parameter_table[i];
+    const bounded_parameter* bounds = std::get_if<bounded_parameter>(&definition.kind);
+    const bool active = parameter_registry::object(i).active();
+    const double value = natural_values[i];
+    nlohmann::ordered_json entry = {{"name", definition.name},
+                                    {"value", value},
+                                    {"lower", nullptr},
+                                    {"upper", nullptr},
+                                    {"phase", definition.phase},
+                                    {"active", active},
+                                    {"sd", nullptr},
+                                    {"cv", nullptr},
+                                    {"ci95", nullptr},
+                                    {"at_bound", at_bound(bounds, value)}};
+    if (bounds != nullptr) {
+      entry["lower"] = bounds->lower_bound;
+      entry["upper"] = bounds->upper_bound;
+    }
+    if (active && inputs.sd_report.available) {
+      const double sd = inputs.sd_rows[active_index].sd;
+      entry["sd"] = sd;
+      entry["cv"] =
+          value != 0.0 ? nlohmann::ordered_json(sd / std::abs(value)) : nlohmann::ordered_json();
+      const double y = session.estimate()(active_index + 1);
+      const double sd_y = inputs.covariance_status.available
+                              ? std::sqrt(inputs.covariance(active_index, active_index))
+                              : sd / std::abs(slopes(active_index));
+      if (bounds != nullptr) {
+        const auto interval = bounded_interval(y, sd_y, bounds->lower_bound, bounds->upper_bound);
+        entry["ci95"] = {interval[0], interval[1]};
+      } else {
+        entry["ci95"] = {value - z95 * sd_y, value + z95 * sd_y};
+      }
+    }
+    if (active) ++active_index;
+    parameters.push_back(entry);
+  }
+  return parameters;
+}
+
+nlohmann::ordered_json sd_report_rows(const uncertainty_inputs& inputs) {
+  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+  for (const sd_report_row& row : inputs.sd_rows) {
+    rows.push_back({{"name", row.name}, {"value", row.value}, {"sd", row.sd}});
+  }
+  return rows;
+}

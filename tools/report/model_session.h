@@ -1,0 +1,66 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/core/run_context.h"
+#include "linalg/dvector.h"
+#include "model/model_parameters.h"
+
+class run_files;
+
+// The model of a finished run, built in this process from the run's data file with every
+// parameter at its final estimate (".bar"), in the active set of the last phase. The model
+// writes nothing into the run's directory: its log and work files go to a scratch directory
+// that lives as long as the session. Only one session can exist at a time.
+class model_session {
+ public:
+  explicit model_session(const run_files& run);
+  ~model_session();
+  model_session(const model_session&) = delete;
+  model_session& operator=(const model_session&) = delete;
+
+  model_parameters& model() { return *model_; }
+  const model_parameters& model() const { return *model_; }
+  const objective_evaluator& evaluator() const { return model_->evaluator(); }
+
+  // The estimate as independent variables: the active parameters on the minimizer's scale.
+  const dvector& estimate() const { return estimate_; }
+  int active_count() const { return estimate_.size(); }
+  // The gradient criterion of the last phase, as shoal would apply it.
+  double gradient_criterion() const;
+
+  // F(x), the model's objective alone (without the bound penalty), with every derived
+  // quantity of the model computed at x. The model's console lines are not shown.
+  double evaluate(const dvector& x) const;
+  // The same at the natural values of the active parameters (a saved chain's state).
+  double evaluate_natural(const dvector& state) const;
+
+ private:
+  // The run state the model registers itself in, installed for as long as the session lives.
+  run_context context_;
+  std::filesystem::path scratch_directory_;
+  // The settings of the workspace's file directories found before, given back at the end so
+  // that programs started later do not look for the scratch directory.
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_environment_;
+  std::vector<std::string> arguments_;
+  std::vector<char*> argument_pointers_;
+  std::unique_ptr<model_parameters> model_;
+  dvector estimate_;
+};
+
+// Keeps the model's per-evaluation console lines out of the report's output while it lives.
+class silenced_console {
+ public:
+  silenced_console();
+  ~silenced_console();
+  silenced_console(const silenced_console&) = delete;
+  silenced_console& operator=(const silenced_console&) = delete;
+
+ private:
+  std::streambuf* standard_output_;
+};

@@ -1,0 +1,122 @@
+#include "tools/report/report_builder.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "model/parameter_table.h"
+#include "tools/report/convergence_section.h"
+#include "tools/report/estimates.h"
+#include "tools/report/fit_series.h"
+#include "tools/report/input_error.h"
+#include "tools/report/mcmc_section.h"
+#include "tools/report/model_session.h"
+#include "tools/report/parameter_files.h"
+#include "tools/report/provenance.h"
+#include "tools/report/run_files.h"
+#include "tools/report/uncertainty_inputs.h"
+
+namespace {
+
+std::string utc_now() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+nlohmann::ordered_json input_entry(const input_file_record& record) {
+  return {{"file", record.file}, {"bytes", record.bytes}, {"sha256", record.sha256}};
+}
+
+// The negative log-likelihood and AIC the model prints with every evaluation.
+nlohmann::ordered_json objective_summary(const model_session& session) {
+  const double f = session.evaluate(session.estimate());
+  const double p = value(session.model().p);
+  const double y = value(session.model().y);
+  const double nll = 0.5 * y * std::log(f);
+  const double aic = 2.0 * nll + 2.0 * p * (y / (y - p - 1.0));
+  nlohmann::ordered_json summary = {{"f", f}, {"nll", nll}, {"aic", aic}};
+  if (!std::isfinite(nll)) summary["reason"] = "the log-likelihood needs an objective above 0";
+  return summary;
+}
+
+nlohmann::ordered_json availability(const input_availability& status) {
+  return {{"available", status.available},
+          {"reason",
+           status.available ? nlohmann::ordered_json() : nlohmann::ordered_json(status.reason)}};
+}
+
+}  // namespace
+
+nlohmann::ordered_json build_report(const report_request& request) {
+  std::vector<run_files> runs;
+  for (const std::filesystem::path& directory : request.directories) {
+    if (!std::filesystem::is_directory(directory))
+      throw input_error(directory, "is not a directory");
+    runs.emplace_back(directory, request.base_name);
+  }
+  const run_files& run = runs.front();
+
+  std::vector<input_file_record> inputs;
+  for (const run_files& other : runs) {
+    if (!std::filesystem::is_regular_file(other.data())) {
+      throw input_error(other.data(), "not found (the run's data file)");
+    }
+    inputs.push_back(record_input_file(other.data()));
+    if (inputs.back().sha256 != inputs.front().sha256) {
+      throw input_error(other.data(), "differs from " + inputs.front().file +
+                                          ": chains of different data cannot be pooled");
+    }
+  }
+  const parameter_file_header header = read_parameter_file_header(run.text_parameters());
+  inputs.push_back(record_input_file(run.text_parameters()));
+  const std::vector<double> natural_values =
+      read_binary_parameters(run.binary_parameters(), parameter_count);
+  inputs.push_back(record_input_file(run.binary_parameters()));
+
+  const model_session session(run);
+  const uncertainty_inputs uncertainty = load_uncertainty_inputs(run, session, natural_values);
+  for (const std::filesystem::path& file : uncertainty.files_read)
+    inputs.push_back(record_input_file(file));
+
+  nlohmann::ordered_json report = {{"schema", 1},
+                                   {"program", "shoal-report"},
+                                   {"version", report_version},
+                                   {"created", utc_now()}};
+  report["objective"] = objective_summary(session);
+  report["parameters"] = parameter_estimates(session, natural_values, uncertainty);
+  report["sd_report"] = sd_report_rows(uncertainty);
+  report["correlations"] = correlation_section(session, uncertainty);
+  report["convergence"] = convergence_section(session, uncertainty, header, report["parameters"],
+                                              report["correlations"]);
+  nlohmann::ordered_json fit = fit_series(session, uncertainty.covariance);
+  report["mcmc"] = mcmc_section(runs, session, fit);
+  report["fit"] = std::move(fit);
+  if (report["mcmc"]["available"].get<bool>()) {
+    for (const run_files& chain_run : runs)
+      inputs.push_back(record_input_file(chain_run.saved_chain()));
+  }
+  report["sections"] = {
+      {"sd_report", availability(uncertainty.sd_report)},
+      {"covariance", availability(uncertainty.covariance_status)},
+      {"hessian", availability(uncertainty.hessian_status)},
+      {"mcmc", {{"available", report["mcmc"]["available"]}, {"reason", report["mcmc"]["reason"]}}}};
+  report["run"] = {{"directories", nlohmann::ordered_json::array()},
+                   {"base_name", request.base_name},
+                   {"years", session.model().nyrs},
+                   {"active_parameters", session.active_count()},
+                   {"last_phase_header",
+                    {{"active_count", header.active_count},
+                     {"objective", header.objective},
+                     {"max_gradient", header.max_gradient}}}};
+  for (const std::filesystem::path& directory : request.directories) {
+    report["run"]["directories"].push_back(
+        std::filesystem::absolute(directory).lexically_normal().string());
+  }
+  report["inputs"] = nlohmann::ordered_json::array();
+  for (const input_file_record& record : inputs) report["inputs"].push_back(input_entry(record));
+  return report;
+}

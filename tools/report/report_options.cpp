@@ -1,0 +1,37 @@
+#include "tools/report/report_options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+
+report_options parse_report_options(int argc, char** argv) {
+  report_options options;
+  std::vector<std::string> directories;
+  std::string output_prefix;
+  CLI::App app(
+      "Writes a summary (PREFIX.json) and a self-contained results page (PREFIX.html) of a "
+      "finished shoal run: estimates, fit, convergence verdict and, when chains were saved, the "
+      "MCMC diagnostics. With several run directories, each holding a chain of the same data "
+      "(different -mcseed), the chains are pooled.",
+      "shoal-report");
+  app.add_option("DIR", directories, "Run directory (default: the current one)");
+  app.add_option("--name", options.base_name,
+                 "Base name of the run's files, as shoal's program name (default: shoal)")
+      ->check([](const std::string& name) {
+        return name.empty() || name.find('/') != std::string::npos
+                   ? std::string("must be a file name without a directory")
+                   : std::string();
+      });
+  app.add_option("--out", output_prefix,
+                 "Prefix of the output files (default: DIR/shoal-report, DIR the first run)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // Help ends with 0; a command line that cannot be used with 1, like any bad input.
+    std::exit(app.exit(error) == 0 ? 0 : 1);
+  }
+  if (directories.empty()) directories.push_back(".");
+  for (const std::string& directory : directories) options.directories.emplace_back(directory);
+  options.output_prefix = output_prefix.empty() ? options.directories.front() / "shoal-report"
+                                                : std::filesystem::path(output_prefix);
+  return options;
+}

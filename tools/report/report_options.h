@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct report_options {
+  std::vector<std::filesystem::path> directories;
+  std::string base_name = "shoal";
+  // The output files are prefix + ".json" and prefix + ".html".
+  std::filesystem::path output_prefix;
+};
+
+// Parses the command line. --help prints the usage and ends the process with 0; an invalid
+// command line prints what is wrong and ends it with 1.
+report_options parse_report_options(int argc, char** argv);
