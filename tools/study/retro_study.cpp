@@ -7,9 +7,10 @@
 
 namespace {
 
+// The series of the model's own biomass: the area series of P and F are their totals times
+// observed shares, so they add nothing to the totals' rho.
 bool is_biomass_series(const nlohmann::ordered_json& series) {
-  const std::string kind = series.at("kind").get<std::string>();
-  return kind.find("biomass") != std::string::npos;
+  return series.at("kind") == "biomass";
 }
 
 yearly_series predicted_series(const nlohmann::ordered_json& series) {

@@ -22,8 +22,7 @@ nlohmann::ordered_json optional_number(const std::optional<double>& value) {
 std::vector<std::string> series_noise_arguments(const nlohmann::ordered_json& base_report) {
   std::vector<std::string> arguments;
   for (const auto& series : base_report.at("fit")) {
-    const std::string kind = series.at("kind").get<std::string>();
-    if (kind != "biomass" && kind != "area biomass") continue;
+    if (series.at("kind") != "biomass") continue;
     std::vector<double> residuals;
     for (const auto& r : series.at("log_residual")) {
       if (!r.is_null()) residuals.push_back(r.get<double>());
