@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make libeigen3-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  nlohmann-json3-dev chromium)
+  nlohmann-json3-dev chromium slurm-wlm munge)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
