@@ -120,20 +120,24 @@
     const node = section("errors", "Relative errors of the estimates",
       "Converged: " + number(100 * s.converged, 3) + " % of the fits. Box: quartiles; whiskers: 1.5 IQR.");
     const rows = [];
+    const names = s.parameters.map(function (p) { return p.name; });
     s.parameters.forEach(function (p) { p.relative_errors.forEach(function (e) { rows.push({ name: p.name, error: e }); }); });
     chart(node, "error-boxes", {
       width: 720, height: 360,
       data: { name: "errors", values: rows },
       mark: { type: "boxplot", extent: 1.5 },
-      encoding: { x: { field: "name", type: "nominal", title: "Parameter", sort: null },
-                  y: { field: "error", type: "quantitative", title: "Relative error" } }
+      encoding: { x: { field: "name", type: "nominal", title: "Parameter", sort: names },
+                  // A log parameter's error on the natural scale can run to orders of
+                  // magnitude; symlog keeps the small ones readable beside them.
+                  y: { field: "error", type: "quantitative", title: "Relative error (symlog scale)",
+                       scale: { type: "symlog" } } }
     });
     const cover = section("coverage", "Coverage of the nominal 95 % intervals");
     chart(cover, "coverage-bars", {
       width: 720, height: 260,
       data: { name: "coverage", values: s.parameters.map(function (p) { return { name: p.name, coverage: p.coverage95 }; }) },
       layer: [
-        { mark: "bar", encoding: { x: { field: "name", type: "nominal", title: "Parameter", sort: null },
+        { mark: "bar", encoding: { x: { field: "name", type: "nominal", title: "Parameter", sort: names },
                                   y: { field: "coverage", type: "quantitative", title: "Coverage", scale: { domain: [0, 1] } } } },
         { mark: { type: "rule", color: "#c0392b", strokeDash: [4, 4] }, encoding: { y: { datum: 0.95 } } }
       ]
