@@ -1,12 +1,15 @@
 #include "ad/gradient_structure.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
-#include <new>
+#include <stdexcept>
 
 #include "ad/array_memory.h"
 #include "base/hooks.h"
+#include "ad/signal_file_removal.h"
 
 namespace {
 
@@ -31,13 +34,22 @@ gradient_structure::gradient_structure(long array_memory_size) {
   }
   const std::size_t variables = static_cast<std::size_t>(gradstack_buffer_size_);
   const std::size_t operands = static_cast<std::size_t>(cmpdif_buffer_size_) / 16;
+  // Each buffer is reported under its own name and size: the sizes come from different
+  // options (-gbs, -cbs).
   try {
-    tape_.reserve(variables, operands);
+    tape_.reserve_variables(variables);
     adjoints_.reserve(variables);
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
     std::cerr << "Memory allocation error in grad_stack constructor\n"
               << " trying to allocate " << gradstack_buffer_size_ * 40 << " bytes\n";
     fatal_exit(1);
+  }
+  try {
+    tape_.reserve_operands(operands);
+  } catch (const std::exception&) {
+    std::cerr << "Error trying to allocate memory for DF_FILE buffer\n"
+              << " trying to allocate " << cmpdif_buffer_size_ << " bytes\n";
+    std::exit(1);
   }
   // Values left by an earlier workspace would otherwise point into this empty recording.
   tape_.rewind();
@@ -83,9 +95,12 @@ void gradient_structure::create_temporary_files() {
       temporary_file_path("ADTMP", "gradfil1.tmp"), temporary_file_path("ADTMP1", "gradfil2.tmp"),
       temporary_file_path("ADTMP1", "cmpdiff.tmp"), temporary_file_path("ADTMP1", "varssave.tmp")};
   for (const std::string& path : temporary_files_) {
+    remove_on_ending_signal(path);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
+      const int error = errno;
       std::fprintf(stderr, "Error opening temporary gradient file %s\n", path.c_str());
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), std::strerror(error));
       fatal_exit(1);
     }
     std::fclose(file);
@@ -93,7 +108,10 @@ void gradient_structure::create_temporary_files() {
 }
 
 void gradient_structure::remove_temporary_files() {
-  for (const std::string& path : temporary_files_) std::remove(path.c_str());
+  for (const std::string& path : temporary_files_) {
+    std::remove(path.c_str());
+    keep_on_ending_signal(path);
+  }
   temporary_files_.clear();
 }
 

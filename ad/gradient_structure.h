@@ -6,7 +6,9 @@
 #include "ad/tape.h"
 
 // The automatic-differentiation workspace: the derivative recording, the cap on the array
-// memory of the active vectors, and the platform's temporary files. Only one may exist.
+// memory of the active vectors, and the platform's temporary files, which go with the
+// workspace, at exit, or when an ending signal stops the process (signal_file_removal.h).
+// Only one may exist.
 // Derivatives are recorded only between set_YES_DERIVATIVES and set_NO_DERIVATIVES while
 // a workspace exists; recording is off by default.
 class gradient_structure {

@@ -1,7 +1,10 @@
 #include "ad/tape.h"
 
-void tape::reserve(std::size_t variables, std::size_t operands) {
+void tape::reserve_variables(std::size_t variables) {
   operand_end_.reserve(variables);
+}
+
+void tape::reserve_operands(std::size_t operands) {
   operands_.reserve(operands);
 }
 

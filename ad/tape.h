@@ -17,7 +17,9 @@ class tape {
   static bool is_current(std::uint32_t generation) { return generation == generation_; }
   static std::uint32_t generation() { return generation_; }
 
-  void reserve(std::size_t variables, std::size_t operands);
+  // Room for this many variables, and for this many operands (16 bytes each).
+  void reserve_variables(std::size_t variables);
+  void reserve_operands(std::size_t operands);
 
   // A new variable with no operands (an independent variable, or a value whose operands are
   // all constants).

@@ -1,5 +1,6 @@
 #include "ad/gradient_structure.h"
 #include "base/console_output.h"
+#include "base/failed_writes.h"
 #include "framework/core/run_context.h"
 #include "framework/core/startup_files.h"
 #include "model/model_parameters.h"
@@ -14,5 +15,5 @@ int main(int argc, char** argv) {
   model.settings.print_interval = 10;
   model.prepare_model();
   model.run_stages(argc, argv);
-  return 0;
+  return finish_failed_writes(0);
 }

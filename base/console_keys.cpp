@@ -14,16 +14,8 @@ namespace {
 
 constexpr int kStandardInput = 0;
 
-// Off a terminal, key_waiting can tell data from end of input only by reading; the byte
-// it took is kept here for the next read.
-int pending_byte = kNoKey;
-
 termios saved_console_mode;
 volatile std::sig_atomic_t console_mode_changed = 0;
-
-bool input_is_terminal() {
-  return isatty(kStandardInput) == 1;
-}
 
 // Changing the terminal mode from a background process would stop it (SIGTTOU), and it
 // could not read the terminal anyway.
@@ -51,11 +43,6 @@ void leave_key_mode() {
 
 // One byte of standard input: the byte, or kNoKey at end of input or on an error.
 int read_byte() {
-  if (pending_byte != kNoKey) {
-    const int byte = pending_byte;
-    pending_byte = kNoKey;
-    return byte;
-  }
   unsigned char byte;
   ssize_t count;
   do {
@@ -73,24 +60,19 @@ bool terminal_key_waiting() {
   return ready > 0 && (input.revents & POLLIN) != 0;
 }
 
-bool other_input_key_waiting() {
-  pollfd input = {kStandardInput, POLLIN, 0};
-  if (poll(&input, 1, 0) <= 0 || (input.revents & POLLNVAL) != 0) return false;
-  pending_byte = read_byte();
-  return pending_byte != kNoKey;
-}
-
 }  // namespace
 
+bool input_is_terminal() {
+  return isatty(kStandardInput) == 1;
+}
+
 bool key_waiting() {
-  if (pending_byte != kNoKey) return true;
-  return input_is_terminal() ? terminal_key_waiting() : other_input_key_waiting();
+  return input_is_terminal() && terminal_key_waiting();
 }
 
 int read_key() {
   flush_console_output();
-  if (pending_byte != kNoKey || !input_is_terminal()) return read_byte();
-  if (!owns_terminal()) return kNoKey;
+  if (!input_is_terminal() || !owns_terminal()) return kNoKey;
   enter_key_mode();
   const int key = read_byte();
   leave_key_mode();

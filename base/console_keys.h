@@ -1,19 +1,22 @@
 #pragma once
 
-// Keys typed on the console (standard input) while a computation runs. On a terminal a key
-// counts as soon as it is pressed, without Enter, and is read without echo. Standard input
-// may also be a pipe, a file, at end of input or closed: then the bytes it delivers are
-// the keys, and none is ever waiting once it has ended. Nothing here blocks except
-// read_key and read_console_line when input can still come.
+// Keys typed on the console while a computation runs. Keys come only from a terminal: there a
+// key counts as soon as it is pressed, without Enter, and is read without echo. Standard
+// input that is a pipe or a file belongs to the script that started the run, so its bytes are
+// never taken as keys; only read_console_line reads it, for answers asked for. Nothing here
+// blocks except read_key and read_console_line when input can still come.
 
-// What read_key returns when no key can come any more.
+// What read_key returns when no key can come.
 constexpr int kNoKey = -1;
 
-// True when a key can be read at once; never blocks.
+// True when standard input is a terminal, the only place keys come from.
+bool input_is_terminal();
+
+// True when a key can be read at once; never blocks, and never true off a terminal.
 bool key_waiting();
 
-// One key (0..255), waiting for it if necessary; kNoKey once input has ended or when this
-// process cannot read the terminal (it runs in the background).
+// One key (0..255), waiting for it if necessary; kNoKey off a terminal, at end of input, or
+// when this process cannot read the terminal (it runs in the background).
 int read_key();
 
 // One line of input without its line end, at most size - 1 characters (the rest of a longer

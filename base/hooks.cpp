@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/console_output.h"
+#include "base/failed_writes.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ void print_to_standard_output(const char* text) {
 }
 
 void exit_process(int code) {
-  std::exit(code);
+  std::exit(finish_failed_writes(code));
 }
 
 }  // namespace
@@ -44,5 +45,5 @@ void print_formatted(const char* format, ...) {
 void fatal_exit(int code) {
   flush_console_output();
   if (exit_hook != nullptr) exit_hook(code);
-  std::exit(code);
+  std::exit(finish_failed_writes(code));
 }

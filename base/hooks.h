@@ -2,7 +2,8 @@
 
 // Process-wide, replaceable output and exit functions. All formatted progress output of
 // the framework goes through print_hook (skipped while it is unset); every fatal end goes
-// through exit_hook. Tests replace them to capture output or to survive a fatal path.
+// through exit_hook, which by default ends the process as finish_failed_writes says. Tests
+// replace them to capture output or to survive a fatal path.
 using print_function = void (*)(const char* text);
 using exit_function = void (*)(int code);
 

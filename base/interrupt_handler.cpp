@@ -16,6 +16,8 @@ static_assert(std::atomic<int>::is_always_lock_free,
 namespace {
 
 constexpr int kStandardOutput = 1;
+// What a shell reports for a command ended by the interrupt (128 + SIGINT).
+constexpr int kInterruptedExitCode = 130;
 
 void install(int signal, void (*handler)(int)) {
   struct sigaction action;
@@ -31,6 +33,12 @@ void end_process(int) {
   restore_console_mode();
   flush_console_output_from_signal_handler();
   _exit(1);
+}
+
+// Without a terminal nobody could answer the prompt, and a script's pipe would be read for
+// the answer; the interrupt ends the run as it ends any other command.
+void end_interrupted_process(int) {
+  _exit(kInterruptedExitCode);
 }
 
 // Only async-signal-safe calls: the prompt goes straight to the file descriptor, after what
@@ -53,5 +61,5 @@ void ask_for_key(int signal) {
 }  // namespace
 
 void install_interrupt_handler() {
-  install(SIGINT, ask_for_key);
+  install(SIGINT, input_is_terminal() ? ask_for_key : end_interrupted_process);
 }

@@ -8,5 +8,6 @@ extern std::atomic<int> interrupt_flag;
 
 // Arms the console interrupt (SIGINT) for one minimization. The first interrupt sets
 // interrupt_flag, asks the user for a key and disarms itself, so that another interrupt
-// before the next arming ends the process with exit code 1.
+// before the next arming ends the process with exit code 1. When standard input is not a
+// terminal the interrupt ends the process at once with exit code 130.
 void install_interrupt_handler();

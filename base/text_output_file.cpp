@@ -1,32 +1,32 @@
 #include "base/text_output_file.h"
 
+#include <cerrno>
 #include <cstring>
 
 bool crlf_file_buffer::open(const std::string& file_name, write_mode mode) {
   close();
-  write_failed_ = false;
-  file_ = std::fopen(file_name.c_str(), mode == write_mode::append ? "ab" : "wb");
-  return file_ != nullptr;
+  return file_.create(file_name, mode);
 }
 
 bool crlf_file_buffer::write_buffered() {
   const char* next = pbase();
   const char* const end = pptr();
+  bool written = true;
   while (next < end) {
     const char* line_end =
         static_cast<const char*>(std::memchr(next, '\n', static_cast<size_t>(end - next)));
     const char* const stop = line_end == nullptr ? end : line_end;
     const size_t length = static_cast<size_t>(stop - next);
-    if (std::fwrite(next, 1, length, file_) != length) write_failed_ = true;
-    if (line_end != nullptr && std::fwrite("\r\n", 1, 2, file_) != 2) write_failed_ = true;
+    if (!file_.write(next, length)) written = false;
+    if (line_end != nullptr && !file_.write("\r\n", 2)) written = false;
     next = line_end == nullptr ? end : line_end + 1;
   }
   setp(buffer_, buffer_ + sizeof buffer_);
-  return !write_failed_;
+  return written;
 }
 
 crlf_file_buffer::int_type crlf_file_buffer::overflow(int_type c) {
-  if (file_ == nullptr || !write_buffered()) return traits_type::eof();
+  if (!file_.is_open() || !write_buffered()) return traits_type::eof();
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
   *pptr() = traits_type::to_char_type(c);
   pbump(1);
@@ -34,17 +34,15 @@ crlf_file_buffer::int_type crlf_file_buffer::overflow(int_type c) {
 }
 
 int crlf_file_buffer::sync() {
-  if (file_ == nullptr) return -1;
-  if (!write_buffered() || std::fflush(file_) != 0) write_failed_ = true;
-  return write_failed_ ? -1 : 0;
+  if (!file_.is_open()) return -1;
+  const bool written = write_buffered();
+  return written && file_.flush() ? 0 : -1;
 }
 
 bool crlf_file_buffer::close() {
-  if (file_ == nullptr) return false;
-  sync();
-  if (std::fclose(file_) != 0) write_failed_ = true;
-  file_ = nullptr;
-  return !write_failed_;
+  if (!file_.is_open()) return false;
+  write_buffered();
+  return file_.commit();
 }
 
 // The buffer is a member, built after the stream base, so it is attached only once it exists.

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <cstdio>
 #include <ostream>
 #include <streambuf>
 #include <string>
 
+#include "base/output_file.h"
 #include "base/write_mode.h"
 
-// Stream buffer over a file that writes every '\n' as "\r\n" and remembers whether any byte
-// failed to reach the file.
+// Stream buffer over an output_file that writes every '\n' as "\r\n".
 class crlf_file_buffer : public std::streambuf {
  public:
   crlf_file_buffer() { setp(buffer_, buffer_ + sizeof buffer_); }
@@ -17,8 +16,9 @@ class crlf_file_buffer : public std::streambuf {
   crlf_file_buffer& operator=(const crlf_file_buffer&) = delete;
 
   bool open(const std::string& file_name, write_mode mode);
-  bool is_open() const { return file_ != nullptr; }
-  // Writes out what is buffered and closes the file; true when every byte reached it.
+  bool is_open() const { return file_.is_open(); }
+  int open_error() const { return file_.open_error(); }
+  // Writes out what is buffered and commits the file; true when every byte reached it.
   bool close();
 
  protected:
@@ -28,12 +28,13 @@ class crlf_file_buffer : public std::streambuf {
  private:
   bool write_buffered();
 
-  std::FILE* file_ = nullptr;
-  bool write_failed_ = false;
+  output_file file_;
   char buffer_[4096];
 };
 
 // Every text file the program writes: an output stream whose lines end in CR LF in the file.
+// The file follows output_file: one that cannot be written in full is taken back and
+// reported when it is closed, or when the stream is destroyed.
 class text_output_file : public std::ostream {
  public:
   text_output_file();
@@ -44,7 +45,9 @@ class text_output_file : public std::ostream {
   // Opens the file; on failure the stream is left failed.
   bool open(const std::string& file_name, write_mode mode = write_mode::truncate);
   bool is_open() const { return buffer_.is_open(); }
-  // Closes the file; true when the file was open and every byte written reached it.
+  // The errno value of a failed open; 0 when the file is open.
+  int open_error() const { return buffer_.open_error(); }
+  // Commits the file; true when the file was open and every byte written reached it.
   bool close();
 
  private:

@@ -23,6 +23,28 @@ const char* data_file_name() {
   return ad_comm::data_stream()->file_name().c_str();
 }
 
+// A derived series as messages name it: "observed biomass of stock B in area GB".
+struct named_series {
+  const dvector& values;
+  const char* quantity;
+  const char* stock;
+  const char* area;  // null for a total over the areas
+};
+
+std::ostream& operator<<(std::ostream& out, const named_series& series) {
+  out << "the observed " << series.quantity << " of stock " << series.stock;
+  if (series.area == nullptr) return out << " in all areas";
+  return out << " in area " << series.area;
+}
+
+// A reference carrying capacity: its factor times the largest value of a biomass series.
+struct reference_capacity {
+  double value;
+  const char* name;
+  double factor;
+  named_series biomass;
+};
+
 }  // namespace
 
 model_data::model_data(int argc, char** argv) : ad_comm(argc, argv) {
@@ -30,6 +52,7 @@ model_data::model_data(int argc, char** argv) : ad_comm(argc, argv) {
   check_observations();
   derive_series();
   compute_reference_capacities();
+  check_reference_capacities();
 }
 
 void model_data::read_data() {
@@ -89,8 +112,39 @@ void model_data::derive_series() {
       sum_columns(d, {8, 9, 10, 11, 12, 13, 38, 39, 40, 41, 42, 43, 66, 67, 68, 69, 70, 71});
   obs_catch_F_tot =
       sum_columns(d, {23, 24, 25, 26, 27, 28, 53, 54, 55, 56, 57, 58, 79, 80, 81, 82, 83, 84});
+  check_sums_are_finite();
   check_total_biomass(obs_bio_P_tot, "P");
   check_total_biomass(obs_bio_F_tot, "F");
+}
+
+// Every observation is finite, but their sums can still overflow; the objective would then be
+// infinite wherever the series enters it.
+void model_data::check_sums_are_finite() const {
+  const named_series sums[] = {
+      {obs_bio_B_GB, "biomass", "B", "GB"},     {obs_catch_B_GB, "catch", "B", "GB"},
+      {obs_bio_S_GB, "biomass", "S", "GB"},     {obs_catch_S_GB, "catch", "S", "GB"},
+      {obs_bio_S_GOM, "biomass", "S", "GOM"},   {obs_catch_S_GOM, "catch", "S", "GOM"},
+      {obs_bio_B_GOM, "biomass", "B", "GOM"},   {obs_catch_B_GOM, "catch", "B", "GOM"},
+      {obs_bio_B_SNE, "biomass", "B", "SNE"},   {obs_catch_B_SNE, "catch", "B", "SNE"},
+      {obs_bio_P_GB, "biomass", "P", "GB"},     {obs_catch_P_GB, "catch", "P", "GB"},
+      {obs_bio_P_GOM, "biomass", "P", "GOM"},   {obs_catch_P_GOM, "catch", "P", "GOM"},
+      {obs_bio_P_SNE, "biomass", "P", "SNE"},   {obs_catch_P_SNE, "catch", "P", "SNE"},
+      {obs_bio_F_GB, "biomass", "F", "GB"},     {obs_catch_F_GB, "catch", "F", "GB"},
+      {obs_bio_F_GOM, "biomass", "F", "GOM"},   {obs_catch_F_GOM, "catch", "F", "GOM"},
+      {obs_bio_F_SNE, "biomass", "F", "SNE"},   {obs_catch_F_SNE, "catch", "F", "SNE"},
+      {obs_bio_P_tot, "biomass", "P", nullptr}, {obs_catch_P_tot, "catch", "P", nullptr},
+      {obs_bio_F_tot, "biomass", "F", nullptr}, {obs_catch_F_tot, "catch", "F", nullptr},
+  };
+  for (const named_series& sum : sums) {
+    for (int year = 1; year <= nyrs; ++year) {
+      if (!std::isfinite(sum.values(year))) {
+        std::cerr << "Error reading " << data_file_name() << ": " << sum << " in year " << year
+                  << " (Data row " << year
+                  << ") is not finite: its columns add up to more than the largest number\n";
+        fatal_exit(1);
+      }
+    }
+  }
 }
 
 // The area shares of P and F divide by the total; a zero total would make them undefined.
@@ -111,4 +165,31 @@ void model_data::compute_reference_capacities() {
   k_ref_B_SNE = 2 * max(obs_bio_B_SNE);
   k_ref_F_tot = 1.5 * max(obs_bio_F_tot);
   k_ref_P_tot = 1.5 * max(obs_bio_P_tot);
+}
+
+// The objective compares the log of each carrying capacity with the log of its reference;
+// a reference of 0 or infinity makes the objective infinite at every parameter value.
+void model_data::check_reference_capacities() const {
+  const reference_capacity capacities[] = {
+      {k_ref_B_GB, "k_ref_B_GB", 3, {obs_bio_B_GB, "biomass", "B", "GB"}},
+      {k_ref_B_GOM, "k_ref_B_GOM", 2, {obs_bio_B_GOM, "biomass", "B", "GOM"}},
+      {k_ref_B_SNE, "k_ref_B_SNE", 2, {obs_bio_B_SNE, "biomass", "B", "SNE"}},
+      {k_ref_F_tot, "k_ref_F_tot", 1.5, {obs_bio_F_tot, "biomass", "F", nullptr}},
+      {k_ref_P_tot, "k_ref_P_tot", 1.5, {obs_bio_P_tot, "biomass", "P", nullptr}},
+  };
+  for (const reference_capacity& capacity : capacities) {
+    if (capacity.value == 0) {
+      std::cerr << "Error reading " << data_file_name() << ": " << capacity.biomass
+                << " is 0 in every year, so its reference carrying capacity " << capacity.name
+                << " is 0\n";
+      fatal_exit(1);
+    }
+    if (!std::isfinite(capacity.value)) {
+      std::cerr << "Error reading " << data_file_name() << ": the reference carrying capacity "
+                << capacity.name << ", " << capacity.factor << " times the largest value of "
+                << capacity.biomass << " (" << max(capacity.biomass.values)
+                << "), is more than the largest number\n";
+      fatal_exit(1);
+    }
+  }
 }

@@ -35,6 +35,8 @@ class model_data : public ad_comm {
   void read_data();
   void check_observations() const;
   void derive_series();
+  void check_sums_are_finite() const;
   void check_total_biomass(const dvector& total, const char* stock) const;
   void compute_reference_capacities();
+  void check_reference_capacities() const;
 };

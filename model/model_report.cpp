@@ -4,6 +4,7 @@
 #include "base/text_output_file.h"
 #include "framework/core/phase_file_names.h"
 #include "framework/core/phases.h"
+#include "base/open_failure.h"
 #include "model/model_parameters.h"
 
 namespace {
@@ -28,10 +29,11 @@ void model_parameters::write_model_report() {
   text_output_file report(file_name);
   if (!report.is_open()) {
     std::cerr << "error trying to open report file " << file_name << '\n';
+    print_open_failure_reason(file_name, report.open_error());
     return;
   }
   write_report(report);
-  if (!report.close()) std::cerr << "error trying to write report file " << file_name << '\n';
+  report.close();
 }
 
 void model_parameters::write_report(std::ostream& os) const {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test, then runs the unit tests again in a build with
+# Builds everything and runs every test: the unit and end-to-end tests, the layering check
+# and the browser test of the report page; then runs the unit tests again in a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +12,12 @@ cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=Release
 cmake --build build-tests -j "$jobs"
 ctest --test-dir build-tests --output-on-failure -j "$jobs"
 
+# The end-to-end, browser and layering tests check the programs and the tree, not the code
+# under the sanitizers. Two unit tests set limits the sanitizer runtime cannot live under:
+# its allocator ends the process on an impossible allocation instead of throwing, and it
+# needs file descriptors of its own; they run in the plain suite above.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSHOAL_SANITIZE=ON -DSHOAL_BUILD_BENCHMARKS=OFF
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+  ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE "e2e|browser|layering|slurm" \
+  -E "BufferAllocationTest|OutOfDescriptorsTheSystemsReasonIsGiven"

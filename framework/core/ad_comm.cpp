@@ -8,6 +8,7 @@
 #include "framework/core/input_files.h"
 #include "framework/core/options.h"
 #include "framework/core/run_context.h"
+#include "framework/core/run_lock.h"
 #include "framework/core/usage.h"
 
 int& ad_comm::argc() {
@@ -77,10 +78,12 @@ ad_comm::ad_comm(int argument_count, char** arguments) {
   argv() = arguments;
   program_name() = finish_base_name(program_name());
   apply_working_directory();
+  lock_run_directory();
   open_input_files();
 }
 
 ad_comm::~ad_comm() {
+  unlock_run_directory();
   data_stream().reset();
   parameter_stream().reset();
   binary_parameter_stream().reset();

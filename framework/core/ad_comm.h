@@ -12,9 +12,10 @@
 class ad_comm {
  public:
   // Installs the fatal signal handlers, derives program_name (and the "-wd" directory), prints
-  // the usage text and ends the process for "-?" or "-help", then opens the input files.
+  // the usage text and ends the process for "-?" or "-help", then locks the directory of the
+  // run's files (run_lock.h) and opens the input files.
   ad_comm(int argument_count, char** arguments);
-  // Closes the input and log files.
+  // Closes the input and log files and gives up the run lock.
   ~ad_comm();
   ad_comm(const ad_comm&) = delete;
   ad_comm& operator=(const ad_comm&) = delete;

@@ -1,6 +1,9 @@
 #include "framework/core/binary_stream.h"
 
+#include <cerrno>
 #include <cstring>
+
+#include "base/open_failure.h"
 
 namespace {
 
@@ -39,6 +42,13 @@ Unsigned to_bits(Value value) {
 
 uistream::uistream(const std::string& file_name)
     : file_name_(file_name), file_(std::fopen(file_name.c_str(), "rb")) {
+  if (file_ == nullptr) {
+    open_error_ = errno;
+  } else if (is_directory(file_)) {
+    std::fclose(file_);
+    file_ = nullptr;
+    open_error_ = EISDIR;
+  }
   fail_ = file_ == nullptr;
 }
 
@@ -77,17 +87,12 @@ uistream& uistream::operator>>(int32_t& value) {
   return *this;
 }
 
-uostream::uostream(const std::string& file_name, write_mode mode)
-    : file_(std::fopen(file_name.c_str(), mode == write_mode::append ? "ab" : "wb")) {
-  fail_ = file_ == nullptr;
-}
-
-uostream::~uostream() {
-  close();
+uostream::uostream(const std::string& file_name, write_mode mode) {
+  fail_ = !file_.create(file_name, mode);
 }
 
 void uostream::write_bytes(const unsigned char* bytes, size_t count) {
-  if (file_ == nullptr || std::fwrite(bytes, 1, count, file_) != count) fail_ = true;
+  if (!file_.write(reinterpret_cast<const char*>(bytes), count)) fail_ = true;
 }
 
 uostream& uostream::operator<<(double value) {
@@ -112,10 +117,8 @@ uostream& uostream::operator<<(int32_t value) {
 }
 
 bool uostream::close() {
-  if (file_ == nullptr) return !fail_;
-  if (std::fflush(file_) != 0 || std::ferror(file_)) fail_ = true;
-  if (std::fclose(file_) != 0) fail_ = true;
-  file_ = nullptr;
+  if (!file_.is_open()) return !fail_;
+  if (!file_.commit()) fail_ = true;
   return !fail_;
 }
 

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "base/output_file.h"
+#include "base/write_mode.h"
 #include "linalg/dmatrix.h"
 #include "linalg/dvector.h"
-#include "base/write_mode.h"
 
 // Binary files of little-endian values without padding: 8-byte IEEE 754 doubles, 4-byte
 // IEEE 754 floats and 32-bit signed integers, whatever the byte order of the host.
@@ -21,6 +22,8 @@ class uistream {
   uistream& operator=(const uistream&) = delete;
 
   bool is_open() const { return file_ != nullptr; }
+  // The errno value of a failed open (EISDIR for a directory); 0 when the file is open.
+  int open_error() const { return open_error_; }
   const std::string& file_name() const { return file_name_; }
   bool eof() const { return eof_; }
   bool fail() const { return fail_; }
@@ -36,19 +39,22 @@ class uistream {
 
   std::string file_name_;
   std::FILE* file_;
+  int open_error_ = 0;
   bool eof_ = false;
   bool fail_ = false;
 };
 
-// Writing; a write that does not reach the file leaves the stream failed.
+// Writing, through an output_file: a write that does not reach the file leaves the stream
+// failed, and the file is taken back and reported when it is closed or the stream destroyed.
 class uostream {
  public:
   explicit uostream(const std::string& file_name, write_mode mode = write_mode::truncate);
-  ~uostream();
   uostream(const uostream&) = delete;
   uostream& operator=(const uostream&) = delete;
 
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return file_.is_open(); }
+  // The errno value of a failed open; 0 when the file is open.
+  int open_error() const { return file_.open_error(); }
   bool fail() const { return fail_; }
   explicit operator bool() const { return !fail_; }
   bool operator!() const { return fail_; }
@@ -57,13 +63,13 @@ class uostream {
   uostream& operator<<(float value);
   uostream& operator<<(int32_t value);
 
-  // Closes the file; true when every byte written reached it.
+  // Commits the file; true when every byte written reached it.
   bool close();
 
  private:
   void write_bytes(const unsigned char* bytes, size_t count);
 
-  std::FILE* file_;
+  output_file file_;
   bool fail_ = false;
 };
 

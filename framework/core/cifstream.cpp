@@ -1,9 +1,11 @@
 #include "framework/core/cifstream.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 
 #include "base/number_text.h"
+#include "base/open_failure.h"
 
 namespace {
 
@@ -22,7 +24,9 @@ cifstream::cifstream(const std::string& file_name, char comment_char)
 
 void cifstream::load(const std::string& file_name) {
   std::FILE* file = std::fopen(file_name.c_str(), "rb");
-  if (file == nullptr) {
+  if (file == nullptr || is_directory(file)) {
+    open_error_ = file == nullptr ? errno : EISDIR;
+    if (file != nullptr) std::fclose(file);
     fail_ = true;
     return;
   }

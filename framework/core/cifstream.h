@@ -27,6 +27,8 @@ class cifstream {
   explicit cifstream(const std::string& file_name, char comment_char = '#');
 
   bool is_open() const { return is_open_; }
+  // The errno value of a failed open (EISDIR for a directory); 0 when the file is open.
+  int open_error() const { return open_error_; }
   const adstring& file_name() const { return file_name_; }
   char comment_char() const { return comment_char_; }
 
@@ -70,6 +72,7 @@ class cifstream {
   std::string text_;
   size_t position_ = 0;
   bool is_open_ = false;
+  int open_error_ = 0;
   bool eof_ = false;
   bool fail_ = false;
   bool bad_ = false;

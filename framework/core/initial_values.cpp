@@ -1,5 +1,6 @@
 #include "framework/core/initial_values.h"
 
+#include <cmath>
 #include <iostream>
 #include <string>
 
@@ -8,10 +9,18 @@
 
 namespace {
 
+// The text file refuses what is not a finite number when it parses it; the binary file holds
+// any bit pattern, so its values are checked here.
 bool read_binary_value(uistream& in, const adstring& parameter_name, double& value) {
   if (!(in >> value)) {
     std::cerr << "Error reading binary initial parameter file " << in.file_name()
               << ": it ends before the value of " << parameter_name << '\n';
+    fatal_exit(1);
+  }
+  if (!std::isfinite(value)) {
+    std::cerr << "Error reading binary initial parameter file " << in.file_name()
+              << ": the value of " << parameter_name << " is " << value
+              << ", not a finite number\n";
     fatal_exit(1);
   }
   return true;

@@ -1,10 +1,12 @@
 #include "framework/core/input_files.h"
 
+#include <cerrno>
 #include <iostream>
 
 #include "framework/core/ad_comm.h"
 #include "base/hooks.h"
 #include "framework/core/options.h"
+#include "base/open_failure.h"
 
 namespace {
 
@@ -29,6 +31,7 @@ void open_data_file() {
   auto stream = std::make_unique<cifstream>(name, '#');
   if (!stream->is_open()) {
     std::cerr << "Error trying to open data input file " << name << '\n';
+    print_open_failure_reason(name.str(), stream->open_error());
     return;
   }
   ad_comm::data_stream() = std::move(stream);
@@ -42,14 +45,21 @@ void open_log_file() {
 constexpr const char* invalid_parameter_option =
     "Invalid input parameter file command line option -- ignored";
 
+// A parameter file under its default name is optional, but only its absence lets the run
+// start from the built-in values: one that is there and cannot be read was meant to be used.
+bool must_open(int option_index, int open_error) {
+  return option_index >= 0 || open_error != ENOENT;
+}
+
 void open_binary_parameter_file(int binp_index) {
   adstring name = ad_comm::program_name() + ".bin";
   if (binp_index >= 0) name = option_file_name(binp_index, name, invalid_parameter_option);
   auto stream = std::make_unique<uistream>(name);
   if (stream->is_open()) {
     ad_comm::binary_parameter_stream() = std::move(stream);
-  } else if (binp_index >= 0) {
+  } else if (must_open(binp_index, stream->open_error())) {
     std::cerr << "Error trying to open binary inoput par file " << name << '\n';
+    print_open_failure_reason(name.str(), stream->open_error());
     fatal_exit(1);
   }
 }
@@ -60,8 +70,9 @@ void open_text_parameter_file(int ainp_index) {
   auto stream = std::make_unique<cifstream>(name, '#');
   if (stream->is_open()) {
     ad_comm::parameter_stream() = std::move(stream);
-  } else if (ainp_index >= 0) {
+  } else if (must_open(ainp_index, stream->open_error())) {
     std::cerr << "Error trying to open ascii inoput par file " << name << '\n';
+    print_open_failure_reason(name.str(), stream->open_error());
     fatal_exit(1);
   }
 }

@@ -37,7 +37,6 @@ double objective_evaluator::value_and_gradient(const dvector& x, dvector& g) con
 }
 
 void objective_evaluator::record_at(const dvector& x) const {
-  gradient_structure::set_YES_DERIVATIVES();
   parameter_registry::set_from_independent(make_independent(x));
   objective_function_value::current() = 0.0;
   evaluate_model_();

@@ -26,9 +26,9 @@ class objective_evaluator {
   // F(x), and its gradient in g(g.indexmin()...) by one recorded evaluation and one
   // reverse sweep; the recording state is left as found.
   double value_and_gradient(const dvector& x, dvector& g) const;
-  // Evaluates the model at x with derivatives recorded and leaves the recording in place,
-  // so that the caller can declare dependent quantities and take their derivatives before
-  // the next evaluation. The recording state is left on.
+  // Evaluates the model at x and leaves the recording in place, so that the caller, who
+  // holds a recording_scope(true) around it, can declare dependent quantities and take
+  // their derivatives before the next evaluation.
   void record_at(const dvector& x) const;
 
  private:

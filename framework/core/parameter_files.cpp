@@ -1,6 +1,5 @@
 #include "framework/core/parameter_files.h"
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -10,20 +9,16 @@
 #include "framework/core/parameter_registry.h"
 #include "framework/core/phase_file_names.h"
 #include "framework/core/phases.h"
+#include "base/open_failure.h"
 
 namespace {
-
-// A partly written file could be mistaken for a result; it goes.
-void report_incomplete(const std::string& file_name) {
-  std::cerr << "Error trying to write parameter file " << file_name << '\n';
-  std::remove(file_name.c_str());
-}
 
 void write_text_file(const std::string& file_name, double objective_value,
                      double largest_gradient_magnitude) {
   text_output_file file(file_name);
   if (!file.is_open()) {
     std::cerr << "Error trying to create parameter file " << file_name << '\n';
+    print_open_failure_reason(file_name, file.open_error());
     return;
   }
   file.setf(std::ios::showpoint);
@@ -31,17 +26,18 @@ void write_text_file(const std::string& file_name, double objective_value,
        << " Objective function value = " << objective_value
        << "  Maximum gradient component = " << largest_gradient_magnitude << '\n';
   parameter_registry::write_text_values(file);
-  if (!file.close()) report_incomplete(file_name);
+  file.close();
 }
 
 void write_binary_file(const std::string& file_name) {
   uostream file(file_name);
   if (!file.is_open()) {
     std::cerr << "Error trying to create parameter file " << file_name << '\n';
+    print_open_failure_reason(file_name, file.open_error());
     return;
   }
   parameter_registry::write_binary_values(file);
-  if (!file.close()) report_incomplete(file_name);
+  file.close();
 }
 
 }  // namespace

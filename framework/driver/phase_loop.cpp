@@ -3,6 +3,8 @@
 #include <variant>
 
 #include "ad/derivatives.h"
+#include "ad/recording_scope.h"
+#include "base/console_output.h"
 #include "base/hooks.h"
 #include "framework/core/objective_function_value.h"
 #include "framework/core/options.h"
@@ -11,7 +13,6 @@
 #include "framework/core/phases.h"
 #include "framework/driver/function_minimizer.h"
 #include "framework/driver/phase_options.h"
-#include "base/console_output.h"
 #include "framework/estimation/fmm.h"
 #include "framework/estimation/lbfgs_driver.h"
 #include "framework/estimation/simplex.h"
@@ -40,7 +41,6 @@ void function_minimizer::estimate_in_phases() {
 }
 
 void function_minimizer::minimize_by_simplex(dvector& x) {
-  gradient_structure::set_NO_DERIVATIVES();
   const int n = x.size();
   dmatrix vertices;
   dvector values;
@@ -69,7 +69,7 @@ function_minimizer::phase_outcome function_minimizer::minimize_quasi_newton(
   const int n = x.size();
   dvector g(1, n);
   fmm minimizer(n, options);
-  gradient_structure::set_YES_DERIVATIVES();
+  const recording_scope recording(true);
   evaluator_.set_parameters(x);
   rewind_recording();
   compute_gradient(n, g);
@@ -78,17 +78,14 @@ function_minimizer::phase_outcome function_minimizer::minimize_quasi_newton(
     minimizer.fmin(f, x, g);
     if (minimizer.return_code() > 0) f = evaluator_.value_and_gradient(x, g);
   }
-  gradient_structure::set_NO_DERIVATIVES();
   return {minimizer.summary(), std::fabs(minimizer.summary().largest_gradient)};
 }
 
 function_minimizer::phase_outcome function_minimizer::minimize_limited_memory(
     dvector& x, const limited_memory_settings& options) {
-  gradient_structure::set_YES_DERIVATIVES();
   const limited_memory_outcome outcome = run_limited_memory_minimizer(
       x, options,
       [this](const dvector& point, dvector& g) { return evaluator_.value_and_gradient(point, g); });
-  gradient_structure::set_NO_DERIVATIVES();
   return {std::nullopt, outcome.largest_gradient_magnitude};
 }
 
@@ -100,7 +97,6 @@ void function_minimizer::record_outcome(const phase_outcome& outcome) {
 }
 
 void function_minimizer::finish_phase(const dvector& x) {
-  gradient_structure::set_NO_DERIVATIVES();
   evaluator_.value(x);
   write_parameter_files(value(objective_function_value::current()), largest_gradient_magnitude);
   write_model_report();

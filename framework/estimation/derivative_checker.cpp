@@ -10,22 +10,6 @@
 
 namespace {
 
-// The checker resumes on every call, so its state outlives each call.
-struct checker_state {
-  dvector analytical_gradient;
-  int index_choice = 1;  // > 0: one index, so prompt again after it; <= 0: all, then leave
-  int first_index = 1;
-  int last_index = 0;
-  int index = 1;
-  double step = 0.0;
-  double start_value = 0.0;     // f when the current index was set up
-  double start_variable = 0.0;  // x_i before its check
-  double value_plus = 0.0;
-  double value_minus = 0.0;
-};
-
-checker_state state;
-
 constexpr int kAnswerLength = 256;
 
 // The first non-blank line of input; an empty answer at end of input.
@@ -52,7 +36,7 @@ double read_step() {
 }
 
 // Asks until the index is 1..n, or <= 0 for all of them.
-void prompt_for_index(int n) {
+void prompt_for_index(derivative_check_state& state, int n) {
   long choice;
   do {
     std::cout << "\n Enter index (1 ... " << n << ") of derivative to check.";
@@ -62,15 +46,15 @@ void prompt_for_index(int n) {
   state.index_choice = choice > 0 ? static_cast<int>(choice) : 0;
 }
 
-void set_up_index(double& f, dvector& x, int& return_code) {
+void set_up_index(derivative_check_state& state, double& f, dvector& x, int& return_code) {
   state.start_variable = x[state.index];
   x[state.index] = state.start_variable + state.step;
   state.start_value = f;
   return_code = 4;
 }
 
-void prompt(double& f, dvector& x, int n, int& return_code) {
-  prompt_for_index(n);
+void prompt(derivative_check_state& state, double& f, dvector& x, int n, int& return_code) {
+  prompt_for_index(state, n);
   if (state.index_choice <= 0) {
     std::cout << "\n   Checking all derivatives. Press X to terminate checking.\n";
     state.first_index = 1;
@@ -84,24 +68,26 @@ void prompt(double& f, dvector& x, int n, int& return_code) {
   std::cout << "\n       X           Function     Analytical     Finite Diff;  Index\n";
   if (!(state.step > 0.0)) fatal_exit(0);
   state.index = state.first_index;
-  set_up_index(f, x, return_code);
+  set_up_index(state, f, x, return_code);
 }
 
-void prompt_or_finish(double& f, dvector& x, int n, int& return_code) {
+void prompt_or_finish(derivative_check_state& state, double& f, dvector& x, int n,
+                      int& return_code) {
   if (state.index_choice > 0) {
-    prompt(f, x, n, return_code);
+    prompt(state, f, x, n, return_code);
   } else {
     fatal_exit(0);
   }
 }
 
-void after_plus_evaluation(double f, dvector& x, int& return_code) {
+void after_plus_evaluation(derivative_check_state& state, double f, dvector& x, int& return_code) {
   state.value_plus = f;
   x[state.index] = state.start_variable - state.step;
   return_code = 5;
 }
 
-void after_minus_evaluation(double& f, dvector& x, int n, int& return_code) {
+void after_minus_evaluation(derivative_check_state& state, double& f, dvector& x, int n,
+                            int& return_code) {
   state.value_minus = f;
   f = state.start_value;
   x[state.index] = state.start_variable;
@@ -114,22 +100,23 @@ void after_minus_evaluation(double& f, dvector& x, int n, int& return_code) {
   }
   ++state.index;
   if (state.index <= state.last_index) {
-    set_up_index(f, x, return_code);
+    set_up_index(state, f, x, return_code);
   } else {
-    prompt_or_finish(f, x, n, return_code);
+    prompt_or_finish(state, f, x, n, return_code);
   }
 }
 
 }  // namespace
 
-void derivative_checker(double& f, dvector& x, dvector& g, int n, int& return_code) {
+void derivative_checker(derivative_check_state& state, double& f, dvector& x, dvector& g, int n,
+                        int& return_code) {
   if (state.analytical_gradient.indexmax() < n) state.analytical_gradient.allocate(1, g.indexmax());
   if (return_code == 4) {
-    after_plus_evaluation(f, x, return_code);
+    after_plus_evaluation(state, f, x, return_code);
   } else if (return_code == 5) {
-    after_minus_evaluation(f, x, n, return_code);
+    after_minus_evaluation(state, f, x, n, return_code);
   } else {
     for (int i = 1; i <= n; ++i) state.analytical_gradient[i] = g[i];
-    prompt_or_finish(f, x, n, return_code);
+    prompt_or_finish(state, f, x, n, return_code);
   }
 }

@@ -26,7 +26,7 @@ void copy_elements(dvector& to, const dvector& from, int n) {
 void fmm::fmin(double& f, dvector& x, dvector& g) {
   if (return_code_ <= 0) install_interrupt_handler();
   if (return_code_ >= 3) {
-    derivative_checker(f, x, g, n_, return_code_);
+    derivative_checker(derivative_check_, f, x, g, n_, return_code_);
   } else if (return_code_ == 1) {
     resume_after_start(f, x, g);
   } else if (return_code_ == 2) {
@@ -185,7 +185,7 @@ bool fmm::poll_console(double& f, dvector& x, dvector& g) {
   if (command == 'C') {
     copy_elements(x, point_, n_);
     return_code_ = 3;
-    derivative_checker(f, x, work_, n_, return_code_);
+    derivative_checker(derivative_check_, f, x, work_, n_, return_code_);
     return true;
   }
   if (command == 'Q' || command == 'N') {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/estimation/derivative_checker.h"
 #include "framework/estimation/dfsdmat.h"
 #include "framework/estimation/minimization_summary.h"
 #include "framework/estimation/quasi_newton_options.h"
@@ -77,6 +78,7 @@ class fmm {
   int return_code_ = 0;
   dfsdmat factor_;
   dvector work_;
+  derivative_check_state derivative_check_;
   dvector recent_values_;  // values at the last ten iteration starts, oldest first
   dvector point_;          // the minimizer's own copy of the current point, moved along s
   dvector saved_point_;    // the caller's x and g while a trial point is out

@@ -36,6 +36,12 @@ void lbfgs_core::advance(dvector& x, double f, const dvector& g, int& iflag) {
   }
 }
 
+void lbfgs_core::continue_with_tolerance(double tolerance, dvector& x, double f, const dvector& g,
+                                         int& iflag) {
+  tolerance_ = tolerance;
+  begin_iteration(x, f, g, iflag);
+}
+
 void lbfgs_core::start(dvector& x, double f, const dvector& g, int& iflag) {
   iteration_ = 0;
   if (n_ <= 0 || m_ <= 0) {

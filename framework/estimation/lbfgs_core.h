@@ -28,7 +28,13 @@ class lbfgs_core {
 
   void advance(dvector& x, double f, const dvector& g, int& iflag);
 
-  // Iterations begun since the last start, each with one line search.
+  // After kLbfgsConverged: goes on from the point where the test held, with the stored pairs
+  // and a new tolerance, as if the test had failed there. x, f and g are that point's, as the
+  // last call had them.
+  void continue_with_tolerance(double tolerance, dvector& x, double f, const dvector& g,
+                               int& iflag);
+
+  // Iterations begun since the last start, each with one line search; a continuation counts on.
   int iteration() const { return iteration_; }
   // Indexed 1..n(2m+1)+2m: the saved gradient (or two-loop vector) in 1..n, the 1/(s.y) of
   // each pair in the next m, the two-loop coefficients in the next m, then m steps and m

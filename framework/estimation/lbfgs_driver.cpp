@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "framework/estimation/lbfgs_core.h"
 #include "framework/estimation/value_table.h"
@@ -42,9 +41,7 @@ limited_memory_outcome run_limited_memory_minimizer(dvector& x,
   dvector g_best(1, n);
   double f_best = 0;
   double core_tolerance = settings.tolerance;
-  auto core = std::make_unique<lbfgs_core>(n, settings.history_length, core_tolerance,
-                                           kLineSearchTolerance);
-  int earlier_iterations = 0;  // of the core runs before a restart
+  lbfgs_core core(n, settings.history_length, core_tolerance, kLineSearchTolerance);
   limited_memory_outcome outcome;
   int iflag = 0;
   int evaluation_requests = 0;
@@ -57,7 +54,7 @@ limited_memory_outcome run_limited_memory_minimizer(dvector& x,
       x_best = x;
       g_best = g;
     }
-    const int iteration = earlier_iterations + core->iteration();
+    const int iteration = core.iteration();
     if (p > 0 && iteration % p == 0) {
       if (iteration == 0) {
         print_formatted("\nInitial statistics: ");
@@ -68,21 +65,20 @@ limited_memory_outcome run_limited_memory_minimizer(dvector& x,
         print_table(x_best, g_best, n, settings.show_tables);
       }
     }
-    core->advance(x, f, g, iflag);
+    core.advance(x, f, g, iflag);
     const double largest_component = largest_magnitude(g_best);
     if (iflag == kLbfgsConverged && largest_component > settings.tolerance) {
-      earlier_iterations += core->iteration();
+      // A fresh core would throw away the curvature the pairs have learnt and take a first
+      // step of 1/|g| from a point that is almost converged, where |g| is tiny; its line
+      // search then tends to use up its evaluations and fail.
       core_tolerance *= settings.tolerance / largest_component;
-      core = std::make_unique<lbfgs_core>(n, settings.history_length, core_tolerance,
-                                          kLineSearchTolerance);
-      x = x_best;
-      core->advance(x, f_best, g_best, iflag);
+      core.continue_with_tolerance(core_tolerance, x, f, g, iflag);
     }
     if (iflag <= 0) break;
     if (++evaluation_requests > settings.max_evaluations) break;
   }
   outcome.status = iflag;
-  outcome.iterations = earlier_iterations + core->iteration();
+  outcome.iterations = core.iteration();
   if (p > 0) {
     print_formatted("\nfinal statistics: ");
     print_statistics(n, outcome.iterations, outcome.evaluations, f, g);

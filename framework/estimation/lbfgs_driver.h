@@ -39,9 +39,9 @@ struct limited_memory_outcome {
 // 1e-16.
 //
 // On an ill-conditioned objective the core's test can hold while single gradient
-// components are still large. The core then starts again from the best point with a fresh
-// history and a tolerance tightened by the factor by which the largest component missed,
-// for as long as evaluations remain. Iterations are counted on across such restarts.
+// components are still large. The core then goes on from where it stopped, with its stored
+// pairs and a tolerance tightened by the factor by which the largest component missed, for
+// as long as evaluations remain.
 limited_memory_outcome run_limited_memory_minimizer(dvector& x,
                                                     const limited_memory_settings& settings,
                                                     const value_and_gradient_function& evaluate);

@@ -4,22 +4,25 @@
 #include <system_error>
 
 #include "ad/gradient_structure.h"
+#include "ad/recording_scope.h"
 #include "base/hooks.h"
 #include "framework/core/binary_stream.h"
 #include "framework/core/objective_evaluator.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/phases.h"
+#include "base/open_failure.h"
 #include "framework/uncertainty/saved_chain.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 
 void evaluate_saved_chain(const objective_evaluator& evaluator) {
-  gradient_structure::set_NO_DERIVATIVES();
+  const recording_scope no_recording(false);
   current_phase() = max_phase();
   const int n = parameter_registry::count_active_variables();
   const std::string name = saved_chain_name();
   uistream file(name);
   if (!file.is_open()) {
     std::cerr << "Error opening file " << name << '\n';
+    print_open_failure_reason(name, file.open_error());
     return;
   }
   int32_t count = 0;

@@ -6,6 +6,8 @@
 
 #include "base/hooks.h"
 #include "base/text_output_file.h"
+#include "linalg/linear_algebra.h"
+#include "base/open_failure.h"
 #include "framework/uncertainty/matrix_work_file.h"
 #include "framework/uncertainty/work_files.h"
 #include "linalg/linear_algebra.h"
@@ -16,11 +18,13 @@ dmatrix read_hessian(int n) {
   const std::string name = work_file_name(".hes");
   dmatrix hessian;
   int rows_read = 0;
-  switch (read_square_matrix_file(name, n, hessian, rows_read)) {
+  int open_error = 0;
+  switch (read_square_matrix_file(name, n, hessian, rows_read, open_error)) {
     case matrix_file_status::ok:
       return hessian;
     case matrix_file_status::cannot_open:
       std::cerr << "Error trying to open file " << name << "  for reading\n";
+      print_open_failure_reason(name, open_error);
       break;
     case matrix_file_status::wrong_count:
       std::cerr << "Incorrect number of independent variables in file " << name << '\n';
@@ -82,7 +86,7 @@ dmatrix modified_hessian_covariance(int n, double exponent) {
   const std::string name = "corrtest";
   text_output_file file(name);
   if (!file.is_open()) {
-    report_create_failure(name);
+    report_create_failure(name, file.open_error());
     return modified;
   }
   write_matrix(file, "corr matrix", correlation);
@@ -92,6 +96,6 @@ dmatrix modified_hessian_covariance(int n, double exponent) {
   write_matrix(file, "modified corr matrix", modified_correlation);
   write_matrix(file, "modified S", modified);
   write_matrix(file, "S* modified S", modified * hessian);
-  close_written_file(file, name);
+  file.close();
   return modified;
 }

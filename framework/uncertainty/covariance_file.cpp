@@ -11,17 +11,17 @@ void write_covariance_file(const dmatrix& covariance) {
   const std::string name = work_file_name(".cov");
   uostream file(name);
   if (!file.is_open()) {
-    report_create_failure(name);
+    report_create_failure(name, file.open_error());
     return;
   }
   file << static_cast<int32_t>(covariance.rowsize()) << covariance;
-  close_written_file(file, name);
+  file.close();
 }
 
 dmatrix read_covariance_file(int n) {
   const std::string name = work_file_name(".cov");
   uistream file(name);
-  if (!file.is_open()) fail_to_open(name);
+  if (!file.is_open()) fail_to_open(name, file.open_error());
   int32_t count = 0;
   if (!(file >> count) || count != n) {
     std::cerr << "Incorrect number of independent variables in file " << name << '\n';

@@ -1,7 +1,7 @@
 #include "framework/uncertainty/dependent_derivatives.h"
 
 #include "ad/derivatives.h"
-#include "ad/gradient_structure.h"
+#include "ad/recording_scope.h"
 #include "base/text_output_file.h"
 #include "framework/core/cifstream.h"
 #include "framework/core/objective_evaluator.h"
@@ -19,10 +19,11 @@ void save_dependent_derivatives(const objective_evaluator& evaluator) {
   const std::string name = work_file_name(".dep");
   text_output_file file(name);
   if (!file.is_open()) {
-    report_create_failure(name);
+    report_create_failure(name, file.open_error());
     return;
   }
 
+  const recording_scope recording(true);
   evaluator.record_at(estimate);
 
   file << n << "  " << m << '\n';
@@ -31,14 +32,13 @@ void save_dependent_derivatives(const objective_evaluator& evaluator) {
   for (int i = 0; i < sd_registry().size(); ++i) {
     file << sd_registry().object(i).label() << "  " << sd_registry().object(i).size() << '\n';
   }
-  gradient_structure::set_NO_DERIVATIVES();
-  close_written_file(file, name);
+  file.close();
 }
 
 dmatrix read_dependent_derivatives(int n, int m) {
   const std::string name = work_file_name(".dep");
   cifstream file(name);
-  if (!file.is_open()) fail_to_open(name);
+  if (!file.is_open()) fail_to_open(name, file.open_error());
   std::string token;
   int file_n = 0;
   int file_m = 0;

@@ -66,7 +66,7 @@ void compute_hessian(const objective_evaluator& evaluator) {
   const std::string name = work_file_name(".hes");
   uostream file(name);
   if (!file.is_open()) {
-    report_create_failure(name);
+    report_create_failure(name, file.open_error());
     return;
   }
   file << static_cast<int32_t>(n);
@@ -74,5 +74,5 @@ void compute_hessian(const objective_evaluator& evaluator) {
     print_formatted("Estimating row %d out of %d for hessian\n", i, n);
     file << hessian_row(evaluator, x, i);
   }
-  close_written_file(file, name);
+  file.close();
 }

@@ -20,11 +20,12 @@ dmatrix read_hessian_file(int n) {
   const std::string name = work_file_name(".hes");
   dmatrix hessian;
   int rows_read = 0;
-  switch (read_square_matrix_file(name, n, hessian, rows_read)) {
+  int open_error = 0;
+  switch (read_square_matrix_file(name, n, hessian, rows_read, open_error)) {
     case matrix_file_status::ok:
       return hessian;
     case matrix_file_status::cannot_open:
-      fail_to_open(name);
+      fail_to_open(name, open_error);
     case matrix_file_status::wrong_count:
       std::cerr << "Number of active variables in file " << name << " is wrong\n";
       break;
@@ -76,7 +77,7 @@ void hess_inv() {
   const bool details = option_present("-eigvec");
   const std::string eva_name = report_file_name(".eva");
   text_output_file eva(eva_name);
-  if (!eva.is_open()) report_create_failure(eva_name);
+  if (!eva.is_open()) report_create_failure(eva_name, eva.open_error());
   write_eigenvalues(eva, hessian, details);
 
   dmatrix covariance;
@@ -84,11 +85,11 @@ void hess_inv() {
     std::cerr << "Error in matrix inverse -- matrix singular in inv(dmatrix)\n";
   }
   if (details && !write_correlation_factor(eva, covariance)) {
-    if (eva.is_open()) close_written_file(eva, eva_name);
+    if (eva.is_open()) eva.close();
     std::cerr << "Error matrix not positive definite in choleski_decomp\n";
     fatal_exit(1);
   }
-  if (eva.is_open()) close_written_file(eva, eva_name);
+  if (eva.is_open()) eva.close();
 
   if (!positive_diagonal(covariance)) {
     std::cerr << "Error -- Hessian matrix does not appear to be positive definite\n";

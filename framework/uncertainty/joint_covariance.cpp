@@ -97,11 +97,11 @@ std::vector<dvector> round_trip_through_file(const std::vector<dvector>& rows, i
                                              const std::string& name) {
   text_output_file out(name);
   if (!out.is_open()) {
-    report_create_failure(name);
+    report_create_failure(name, out.open_error());
     fatal_exit(1);
   }
   write_lower_triangle(out, rows, n);
-  if (!close_written_file(out, name)) fatal_exit(1);
+  if (!out.close()) fatal_exit(1);
 
   std::vector<dvector> read_back = rows;
   if (!read_rows(name, read_back)) {

@@ -8,6 +8,7 @@
 // as the Hessian stage writes it. Each reader reports the outcome in its own words.
 enum class matrix_file_status { ok, cannot_open, wrong_count, short_file };
 
-// matrix receives the rows read; rows_read counts the complete ones.
+// matrix receives the rows read; rows_read counts the complete ones; open_error receives the
+// errno value when the file cannot be opened.
 matrix_file_status read_square_matrix_file(const std::string& name, int n, dmatrix& matrix,
-                                           int& rows_read);
+                                           int& rows_read, int& open_error);

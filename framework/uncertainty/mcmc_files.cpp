@@ -8,38 +8,39 @@
 #include "base/text_output_file.h"
 #include "framework/core/binary_stream.h"
 #include "framework/core/cifstream.h"
+#include "base/open_failure.h"
 #include "framework/uncertainty/work_files.h"
 
 void write_sims_file(int parameter_count, int iterations) {
   const std::string name = "sims";
   text_output_file file(name);
   if (!file.is_open()) {
-    report_create_failure(name);
+    report_create_failure(name, file.open_error());
     return;
   }
   file << parameter_count << ' ' << iterations << '\n';
-  close_written_file(file, name);
+  file.close();
 }
 
 void create_empty_chain_file() {
   const std::string name = report_file_name(".mc2");
   text_output_file file(name);
   if (!file.is_open()) {
-    report_create_failure(name);
+    report_create_failure(name, file.open_error());
     return;
   }
-  close_written_file(file, name);
+  file.close();
 }
 
 void write_empirical_covariance(const dmatrix& covariance) {
   const std::string name = report_file_name(".ecm");
   uostream file(name);
   if (!file.is_open()) {
-    report_create_failure(name);
+    report_create_failure(name, file.open_error());
     return;
   }
   file << covariance;
-  close_written_file(file, name);
+  file.close();
 }
 
 dmatrix read_empirical_covariance(int n) {
@@ -47,6 +48,7 @@ dmatrix read_empirical_covariance(int n) {
   uistream file(name);
   if (!file.is_open()) {
     std::cerr << "Error opening file " << name << '\n';
+    print_open_failure_reason(name, file.open_error());
     fatal_exit(1);
   }
   std::error_code error;
@@ -63,6 +65,7 @@ dvector read_starting_values(const std::string& name, int n) {
   cifstream file(name);
   if (!file.is_open()) {
     std::cerr << "Error trying to open mcmc par input file " << name << '\n';
+    print_open_failure_reason(name, file.open_error());
     fatal_exit(1);
   }
   dvector values(1, n);

@@ -9,6 +9,7 @@
 #include "framework/core/binary_stream.h"
 #include "framework/core/cifstream.h"
 #include "framework/core/stddev_params.h"
+#include "base/open_failure.h"
 #include "framework/uncertainty/work_files.h"
 
 namespace {
@@ -36,11 +37,19 @@ void occupied_range(const dmatrix& counts, int k, int& lower, int& upper) {
   upper = last == edge ? last : last + 1;
 }
 
+bool all_positive(const dvector& values) {
+  for (double value : values) {
+    if (!(value > 0)) return false;
+  }
+  return true;
+}
+
 // Strict reading of the numbers of ".hst"; the first failure leaves the file failed.
 class histogram_file_reader {
  public:
   explicit histogram_file_reader(const std::string& name) : file_(name) {}
   bool is_open() const { return file_.is_open(); }
+  int open_error() const { return file_.open_error(); }
   bool good() const { return good_; }
 
   template <class Number>
@@ -96,7 +105,7 @@ std::vector<std::string> mcmc_histograms::sampled_labels() {
 
 void mcmc_histograms::start_store() {
   store_ = std::make_unique<uostream>(store_name_);
-  if (!store_->is_open()) report_create_failure(store_name_);
+  if (!store_->is_open()) report_create_failure(store_name_, store_->open_error());
 }
 
 void mcmc_histograms::record(const dvector& values, double log_density) {
@@ -115,7 +124,7 @@ void mcmc_histograms::record(const dvector& values, double log_density) {
 
 void mcmc_histograms::set_up() {
   if (set_up_ || stored_records_ == 0) return;
-  if (store_ && store_->is_open()) close_written_file(*store_, store_name_);
+  if (store_ && store_->is_open()) store_->close();
   store_.reset();
   const double records = stored_records_;
   for (int k = 1; k <= size(); ++k) {
@@ -135,6 +144,7 @@ void mcmc_histograms::bin_stored_records() {
   uistream store(store_name_);
   if (!store.is_open()) {
     std::cerr << "Error trying to open file " << store_name_ << '\n';
+    print_open_failure_reason(store_name_, store.open_error());
     return;
   }
   dvector values(1, size());
@@ -174,7 +184,7 @@ long mcmc_histograms::sample_size() const {
 void mcmc_histograms::write(double step_scale, const dvector& parameters, int32_t seed) const {
   text_output_file file(histogram_name_);
   if (!file.is_open()) {
-    report_create_failure(histogram_name_);
+    report_create_failure(histogram_name_, file.open_error());
     return;
   }
   ivector lower(1, size());
@@ -200,13 +210,14 @@ void mcmc_histograms::write(double step_scale, const dvector& parameters, int32_
       file << mean_(k) + j * width_(k) << ' ' << density << '\n';
     }
   }
-  close_written_file(file, histogram_name_);
+  file.close();
 }
 
 bool mcmc_histograms::read(int n, mcmc_restart_state& state) {
   histogram_file_reader file(histogram_name_);
   if (!file.is_open()) {
     std::cerr << "Error trying to open file " << histogram_name_ << '\n';
+    print_open_failure_reason(histogram_name_, file.open_error());
     return false;
   }
   const int samples = file.next<int>();
@@ -227,12 +238,18 @@ bool mcmc_histograms::read(int n, mcmc_restart_state& state) {
   file.fill(state.parameters);
   state.seed = file.next<int>();
   counts_.fill(0.0);
-  bool bins_valid = samples >= 0;
+  // The reader only makes sure these are numbers; a step scale or bin width of 0 would freeze
+  // the chain or empty its histograms without a word, so a value that no chain can leave marks
+  // the file corrupt.
+  bool bins_valid =
+      samples > 0 && state.step_scale > 0 && all_positive(width_) && all_positive(spread_);
   for (int k = 1; k <= size() && file.good() && bins_valid; ++k) {
     bins_valid = -half_width <= lower(k) && lower(k) <= upper(k) && upper(k) <= half_width;
     for (int j = lower(k); bins_valid && j <= upper(k); ++j) {
       file.next<double>();
-      counts_(k, j) = file.next<double>() * samples * width_(k);
+      const double density = file.next<double>();
+      counts_(k, j) = density * samples * width_(k);
+      bins_valid = density >= 0 && std::isfinite(counts_(k, j));
     }
   }
   // Histograms of another set of quantities would leave numbers over or run out.

@@ -51,7 +51,9 @@ class mcmc_histograms {
   void write(double step_scale, const dvector& parameters, int32_t seed) const;
   // Reads ".hst" of a chain of n parameters: the histograms, set up, and the chain's state.
   // false, with the reason on the error stream, when the file is missing, belongs to another
-  // number of parameters or quantities, or cannot be read in full.
+  // number of parameters or quantities, cannot be read in full, or holds a sample size, step
+  // scale, bin width, spread or density that no chain can have (not positive; a density
+  // may be 0).
   bool read(int n, mcmc_restart_state& state);
 
   // The bin a value of element k falls in: its distance from the mean in bin widths,

@@ -8,6 +8,7 @@
 #include "framework/core/objective_evaluator.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/phases.h"
+#include "framework/core/sampling_scope.h"
 #include "framework/core/stddev_params.h"
 #include "framework/uncertainty/mcmc_chain.h"
 #include "framework/uncertainty/mcmc_files.h"
@@ -38,12 +39,10 @@ void print_running_penalties(const dvector& independent) {
 }
 
 // The transform derivatives carry a covariance of the independent variables over to the
-// parameters' own scale.
+// parameters' own scale; they take their plain form, outside sampling mode.
 dvector transform_scale(const dvector& independent) {
   dvector scale(1, independent.size());
-  sampling_mode() = 0;
   parameter_registry::transform_derivative(scale, independent);
-  sampling_mode() = 1;
   return scale;
 }
 
@@ -125,7 +124,9 @@ void run_mcmc(const objective_evaluator& evaluator, int iterations, int seed, do
   dvector independent(1, n);
   parameter_registry::copy_to_independent(independent);
   print_running_penalties(independent);
-  const dmatrix covariance = proposal_covariance(transform_scale(independent), multiplier);
+  const dvector scale = transform_scale(independent);
+  const sampling_scope sampling(true);
+  const dmatrix covariance = proposal_covariance(scale, multiplier);
   chain.factor = proposal_factor(covariance, multiplier);
   chain.inverse_factor = inv(chain.factor);
 
@@ -154,5 +155,4 @@ void run_mcmc(const objective_evaluator& evaluator, int iterations, int seed, do
 
   finish_chain(chain, options, histograms);
   if (saved) saved->close();
-  sampling_mode() = 0;
 }

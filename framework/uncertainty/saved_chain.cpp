@@ -5,6 +5,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "base/open_failure.h"
 #include "framework/uncertainty/work_files.h"
 
 std::string saved_chain_name() {
@@ -15,6 +16,7 @@ saved_chain_writer::saved_chain_writer(int n, bool continue_earlier) : name_(sav
   if (!continue_earlier || !continue_file(n)) start_file(n);
   if (!file_->is_open()) {
     std::cerr << "Error trying to open file" << name_ << '\n';
+    print_open_failure_reason(name_, file_->open_error());
     file_.reset();
   }
 }
@@ -28,8 +30,9 @@ bool saved_chain_writer::continue_file(int n) {
   {
     uistream earlier(name_);
     if (!earlier.is_open()) {
-      std::cerr << "Error trying to open file" << name_ << " for mcrestart\n"
-                << " I am starting a new file \n";
+      std::cerr << "Error trying to open file" << name_ << " for mcrestart\n";
+      print_open_failure_reason(name_, earlier.open_error());
+      std::cerr << " I am starting a new file \n";
       return false;
     }
     if (!(earlier >> count) || count != n) {
@@ -66,7 +69,7 @@ void saved_chain_writer::save(const dvector& state) {
 
 void saved_chain_writer::close() {
   if (!file_) return;
-  close_written_file(*file_, name_);
+  file_->close();
   file_.reset();
 }
 

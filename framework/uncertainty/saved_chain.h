@@ -22,7 +22,8 @@ class saved_chain_writer {
   saved_chain_writer& operator=(const saved_chain_writer&) = delete;
 
   void save(const dvector& state);
-  // Closes the file; one that could not be written in full is reported and removed.
+  // Closes the file; one that could not be written in full is reported and taken back: a
+  // continued file is cut back to the states of the earlier chain.
   void close();
 
  private:

@@ -110,7 +110,7 @@ void write_std_file(const report_contents& report) {
   const std::string name = report_file_name(".std");
   text_output_file file(name);
   if (!file.is_open()) {
-    report_create_failure(name);
+    report_create_failure(name, file.open_error());
     return;
   }
   file << std_header(report.longest_label) << '\n';
@@ -119,14 +119,14 @@ void write_std_file(const report_contents& report) {
                             report.deviations(l))
          << '\n';
   }
-  close_written_file(file, name);
+  file.close();
 }
 
 void write_cor_file(const report_contents& report) {
   const std::string name = report_file_name(".cor");
   text_output_file file(name);
   if (!file.is_open()) {
-    report_create_failure(name);
+    report_create_failure(name, file.open_error());
     return;
   }
   const int element_count = report.values.indexmax();
@@ -138,7 +138,7 @@ void write_cor_file(const report_contents& report) {
          << correlation_columns(correlations(report.rounded_covariances[l - 1], report.deviations))
          << '\n';
   }
-  close_written_file(file, name);
+  file.close();
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "framework/uncertainty/work_files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
 #include "base/hooks.h"
 #include "framework/core/ad_comm.h"
+#include "base/open_failure.h"
 
 std::string work_file_name(const char* extension) {
   if (ad_comm::working_directory_given()) return ad_comm::program_name().str() + extension;
@@ -15,18 +17,16 @@ std::string report_file_name(const char* extension) {
   return ad_comm::program_name().str() + extension;
 }
 
-void report_create_failure(const std::string& name) {
+void report_create_failure(const std::string& name, int error) {
   std::cerr << "Error trying to create file " << name << '\n';
-  std::remove(name.c_str());
+  print_open_failure_reason(name, error);
+  // A directory in the file's place is the user's, not an older result.
+  if (error != EISDIR) std::remove(name.c_str());
 }
 
-void report_write_failure(const std::string& name) {
-  std::cerr << "Error trying to write file " << name << '\n';
-  std::remove(name.c_str());
-}
-
-void fail_to_open(const std::string& name) {
+void fail_to_open(const std::string& name, int error) {
   std::cerr << "Error trying to open file " << name << '\n';
+  print_open_failure_reason(name, error);
   fatal_exit(1);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 // Names of the files the uncertainty stages leave, and what happens when one of them cannot
-// be written or read.
+// be created or read. A file written short is taken back and reported by its stream.
 
 // The base name of the work files of a run without "-wd"; shoal-report looks for it too.
 inline constexpr const char* shared_work_file_stem = "kelvane";
@@ -16,21 +16,12 @@ std::string work_file_name(const char* extension);
 // A report: the program's base name (with the working directory in front when given).
 std::string report_file_name(const char* extension);
 
-// A file that could not be created: the message names it, and an older file of that name is
-// removed so that no reader mistakes it for this run's result.
-void report_create_failure(const std::string& name);
+// A file that could not be created (error: the errno value of the open): the message names
+// it and the reason, and an older file of that name is removed so that no reader mistakes it
+// for this run's result.
+void report_create_failure(const std::string& name, int error);
 
-// A file written short: the message names it and the partial file is removed.
-void report_write_failure(const std::string& name);
-
-// Closes a written file, reporting it as above when it is incomplete; true when complete.
-template <class Stream>
-bool close_written_file(Stream& file, const std::string& name) {
-  if (file.close()) return true;
-  report_write_failure(name);
-  return false;
-}
-
-// A file a stage cannot do without: the message names it and the run ends with exit code 1.
-[[noreturn]] void fail_to_open(const std::string& name);
+// A file a stage cannot do without: the message names it (and, for an open, the reason given
+// by the errno value) and the run ends with exit code 1.
+[[noreturn]] void fail_to_open(const std::string& name, int error);
 [[noreturn]] void fail_to_read(const std::string& name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,52 @@ TEST_F(TemporaryFilesTest, WithoutTheVariablesAreInTheWorkingDirectoryAndRemoved
   EXPECT_EQ(gradient_directory_.entries(), strings{});
 }
 
+TEST_F(TemporaryFilesTest, AreRemovedWhenAnEndingSignalStopsTheProcess) {
+  scoped_environment_variable adtmp("ADTMP", gradient_directory_.path());
+  scoped_environment_variable adtmp1("ADTMP1", other_directory_.path());
+  EXPECT_EXIT(
+      {
+        gradient_structure workspace;
+        std::raise(SIGTERM);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EQ(gradient_directory_.entries(), strings{});
+  EXPECT_EQ(other_directory_.entries(), strings{});
+}
+
+// Each buffer that cannot be had is named with the size asked for it.
+struct buffer_case {
+  const char* name;
+  long gradient_stack_entries;
+  long intermediate_bytes;
+  const char* message;
+};
+
+const buffer_case buffer_cases[] = {
+    {"GradientStack", 1L << 56, 1400000,
+     "^Memory allocation error in grad_stack constructor\n"
+     " trying to allocate 2882303761517117440 bytes\n$"},
+    {"IntermediateValues", 40000, 1L << 62,
+     "^Error trying to allocate memory for DF_FILE buffer\n"
+     " trying to allocate 4611686018427387904 bytes\n$"},
+};
+
+class BufferAllocationTest : public ::testing::TestWithParam<buffer_case> {};
+
+TEST_P(BufferAllocationTest, FailureNamesTheBufferAndItsSize) {
+  const buffer_case& c = GetParam();
+  EXPECT_EXIT(
+      {
+        gradient_structure::set_GRADSTACK_BUFFER_SIZE(c.gradient_stack_entries);
+        gradient_structure::set_CMPDIF_BUFFER_SIZE(c.intermediate_bytes);
+        gradient_structure workspace;
+      },
+      ::testing::ExitedWithCode(1), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buffers, BufferAllocationTest, ::testing::ValuesIn(buffer_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TemporaryFileErrorTest, AFileThatCannotBeOpenedEndsTheRunAndLeavesNoOtherFile) {
   // The death test runs in a fresh process, so that the clean-up at exit is not inherited
   // from earlier tests. That process runs this test again from the start and takes the
@@ -99,7 +146,8 @@ TEST(TemporaryFileErrorTest, AFileThatCannotBeOpenedEndsTheRunAndLeavesNoOtherFi
   scoped_environment_variable adtmp1("ADTMP1", directory + "/missing");
 
   EXPECT_EXIT(gradient_structure workspace, ::testing::ExitedWithCode(1),
-              "^Error opening temporary gradient file " + directory + "/missing/gradfil2\\.tmp\n$");
+              "^Error opening temporary gradient file " + directory + "/missing/gradfil2\\.tmp\n" +
+                  directory + "/missing/gradfil2\\.tmp: No such file or directory\n$");
   GTEST_FLAG_SET(death_test_style, old_style);
   EXPECT_TRUE(std::filesystem::is_empty(directory));
 }

@@ -78,21 +78,17 @@ TEST_P(working_directory_test, PutsDirectoryBeforeBaseName) {
 
 constexpr const char* invalid_directory =
     "Invalid input data command line option -- ignored\n"
-    "Error trying to open data input file prog.dat\n";
+    "Error trying to open data input file prog.dat\n"
+    "prog.dat: No such file or directory\n";
+constexpr const char* no_data_in_out =
+    "Error trying to open data input file out/prog.dat\n"
+    "out/prog.dat: No such file or directory\n";
 
 INSTANTIATE_TEST_SUITE_P(
     WorkingDirectories, working_directory_test,
     ::testing::Values(
-        working_directory_case{{"prog.exe", "-wd", "out"},
-                               "out/prog",
-                               "out/",
-                               1,
-                               "Error trying to open data input file out/prog.dat\n"},
-        working_directory_case{{"./prog", "-wd", "out/"},
-                               "out/prog",
-                               "out/",
-                               1,
-                               "Error trying to open data input file out/prog.dat\n"},
+        working_directory_case{{"prog.exe", "-wd", "out"}, "out/prog", "out/", 1, no_data_in_out},
+        working_directory_case{{"./prog", "-wd", "out/"}, "out/prog", "out/", 1, no_data_in_out},
         working_directory_case{{"prog", "-wd", "-nohess"}, "prog", "", 0, invalid_directory},
         working_directory_case{{"prog", "-wd"}, "prog", "", 0, invalid_directory},
         working_directory_case{{"prog", "-wd", ""}, "prog", "", 0, invalid_directory}));

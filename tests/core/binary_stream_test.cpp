@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 
 #include "support/scratch_directory.h"
 
 namespace {
+
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
 
 class binary_stream_test : public scratch_directory_test {};
 
@@ -120,11 +124,24 @@ TEST_F(binary_stream_test, MissingFilesAreNotOpen) {
   EXPECT_FALSE(out.close());
 }
 
-TEST_F(binary_stream_test, FailedWriteIsReported) {
-  uostream out("/dev/full");
-  ASSERT_TRUE(out.is_open());
-  for (int i = 0; i < 10000; ++i) out << 1.0;
-  EXPECT_FALSE(out.close());
+// The name is a link to /dev/full, so that the writes fail as on a full disk.
+TEST_F(binary_stream_test, FileWrittenShortIsReportedAndRemovedByCloseOrDestruction) {
+  for (const bool closed : {true, false}) {
+    std::filesystem::create_symlink("/dev/full", "values.bin");
+    CaptureStderr();
+    {
+      uostream out("values.bin");
+      ASSERT_TRUE(out.is_open());
+      for (int i = 0; i < 10000; ++i) out << 1.0;
+      EXPECT_TRUE(out.fail());
+      if (closed) {
+        EXPECT_FALSE(out.close());
+      }
+    }
+    EXPECT_EQ(GetCapturedStderr(),
+              "Error trying to write file values.bin: No space left on device\n");
+    EXPECT_FALSE(std::filesystem::is_symlink("values.bin"));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "framework/core/input_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -42,7 +45,9 @@ class input_files_test : public scratch_directory_test {
 };
 
 TEST_F(input_files_test, MissingDataFileIsReportedAndRunGoesOn) {
-  EXPECT_EQ(open_with({"prog"}), "Error trying to open data input file prog.dat\n");
+  EXPECT_EQ(open_with({"prog"}),
+            "Error trying to open data input file prog.dat\n"
+            "prog.dat: No such file or directory\n");
   EXPECT_EQ(ad_comm::data_stream(), nullptr);
   EXPECT_EQ(ad_comm::parameter_stream(), nullptr);
   EXPECT_EQ(ad_comm::binary_parameter_stream(), nullptr);
@@ -103,23 +108,100 @@ TEST_F(input_files_test, BinaryParameterFileNamedByOption) {
 TEST_F(input_files_test, MissingNamedParameterFileEndsRun) {
   write_file("prog.dat", "1\n");
   EXPECT_EXIT(construct({"prog", "-ainp", "missing.pin"}), ExitedWithCode(1),
-              "^Error trying to open ascii inoput par file missing\\.pin\n$");
+              "^Error trying to open ascii inoput par file missing\\.pin\n"
+              "missing\\.pin: No such file or directory\n$");
   EXPECT_EXIT(construct({"prog", "-binp", "missing.bin"}), ExitedWithCode(1),
-              "^Error trying to open binary inoput par file missing\\.bin\n$");
+              "^Error trying to open binary inoput par file missing\\.bin\n"
+              "missing\\.bin: No such file or directory\n$");
 }
 
 TEST_F(input_files_test, ParameterOptionWithoutArgumentFallsBackToDefault) {
   write_file("prog.dat", "1\n");
   EXPECT_EXIT(construct({"prog", "-binp", "-nohess"}), ExitedWithCode(1),
               "^Invalid input parameter file command line option -- ignored\n"
-              "Error trying to open binary inoput par file prog\\.bin\n$");
+              "Error trying to open binary inoput par file prog\\.bin\n"
+              "prog\\.bin: No such file or directory\n$");
   EXPECT_EXIT(construct({"prog", "-ainp"}), ExitedWithCode(1),
               "^Invalid input parameter file command line option -- ignored\n"
-              "Error trying to open ascii inoput par file prog\\.pin\n$");
+              "Error trying to open ascii inoput par file prog\\.pin\n"
+              "prog\\.pin: No such file or directory\n$");
   write_file("prog.pin", "1.5\n");
   EXPECT_EQ(open_with({"prog", "-ainp"}),
             "Invalid input parameter file command line option -- ignored\n");
   EXPECT_NE(ad_comm::parameter_stream(), nullptr);
+}
+
+// A file that is there but cannot be read: a directory in its place, or no descriptor left.
+// Under its default name a parameter file is optional only while it does not exist.
+struct unopenable_case {
+  const char* name;
+  const char* directory;  // made in place of a file; none when empty
+  std::vector<const char*> arguments;
+  const char* error_output;  // a regular expression
+};
+
+const unopenable_case unopenable_cases[] = {
+    {"DefaultTextParameterFile",
+     "prog.pin",
+     {"prog"},
+     "^Error trying to open ascii inoput par file prog\\.pin\nprog\\.pin is a directory\n$"},
+    {"DefaultBinaryParameterFile",
+     "prog.bin",
+     {"prog"},
+     "^Error trying to open binary inoput par file prog\\.bin\nprog\\.bin is a directory\n$"},
+    {"NamedBinaryParameterFile",
+     "start",
+     {"prog", "-binp", "start"},
+     "^Error trying to open binary inoput par file start\nstart is a directory\n$"},
+    {"NamedTextParameterFile",
+     "start",
+     {"prog", "-ainp", "start"},
+     "^Error trying to open ascii inoput par file start\nstart is a directory\n$"},
+};
+
+class unopenable_parameter_file_test : public input_files_test,
+                                       public ::testing::WithParamInterface<unopenable_case> {};
+
+TEST_P(unopenable_parameter_file_test, NamesTheFileAndTheReasonAndEndsTheRun) {
+  const unopenable_case& c = GetParam();
+  write_file("prog.dat", "1\n");
+  ASSERT_EQ(mkdir(c.directory, 0700), 0);
+  EXPECT_EXIT(construct(c.arguments), ExitedWithCode(1), c.error_output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, unopenable_parameter_file_test,
+                         ::testing::ValuesIn(unopenable_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(input_files_test, DataFileThatIsADirectoryIsReportedAsOne) {
+  ASSERT_EQ(mkdir("prog.dat", 0700), 0);
+  EXPECT_EQ(open_with({"prog"}),
+            "Error trying to open data input file prog.dat\nprog.dat is a directory\n");
+  EXPECT_EQ(ad_comm::data_stream(), nullptr);
+}
+
+void use_every_descriptor() {
+  const rlimit few = {64, 64};
+  setrlimit(RLIMIT_NOFILE, &few);
+  while (open("/dev/null", O_RDONLY) >= 0) {
+  }
+}
+
+// Out of file descriptors the data file is not missing, and a default parameter file that
+// may be there cannot be skipped as if it were not.
+TEST_F(input_files_test, OutOfDescriptorsTheSystemsReasonIsGiven) {
+  write_file("prog.dat", "1\n");
+  EXPECT_EXIT(
+      {
+        use_every_descriptor();
+        construct({"prog"});
+      },
+      ExitedWithCode(1),
+      "^Error trying to open data input file prog\\.dat\n"
+      "prog\\.dat: Too many open files\n"
+      "Error trying to open binary inoput par file prog\\.bin\n"
+      "prog\\.bin: Too many open files\n"
+      "[a-z_]+: could not write: prog\\.log\n$");
 }
 
 }  // namespace

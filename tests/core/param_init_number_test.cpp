@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -183,6 +184,25 @@ const bad_file_case bad_file_cases[] = {
      {},
      0,
      "Error reading binary initial parameter file shoal.bin: it ends before the value of a"},
+    // The text file cannot hold these; the binary file can.
+    {"NotANumberInBinaryFile",
+     nullptr,
+     {2.5, std::nan(""), -4},
+     0,
+     "Error reading binary initial parameter file shoal.bin: the value of k is nan, not a finite "
+     "number"},
+    {"InfinityInBinaryFile",
+     nullptr,
+     {2.5, 320, HUGE_VAL},
+     0,
+     "Error reading binary initial parameter file shoal.bin: the value of c is inf, not a finite "
+     "number"},
+    {"MinusInfinityInBinaryFile",
+     nullptr,
+     {-HUGE_VAL},
+     0,
+     "Error reading binary initial parameter file shoal.bin: the value of a is -inf, not a "
+     "finite number"},
     {"ShortTextFile",
      "2.5 320 # c is missing\n",
      {},

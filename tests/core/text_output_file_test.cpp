@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/scratch_directory.h"
 
 namespace {
+
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
 
 class text_output_file_test : public scratch_directory_test {};
 
@@ -52,11 +56,23 @@ TEST_F(text_output_file_test, UnopenedFileReportsFailure) {
   EXPECT_FALSE(out.close());
 }
 
-TEST_F(text_output_file_test, FailedWriteIsReportedByClose) {
-  text_output_file out("/dev/full");
-  ASSERT_TRUE(out.is_open());
-  out << "one line\n";
-  EXPECT_FALSE(out.close());
+// The name is a link to /dev/full, so that the writes fail as on a full disk.
+TEST_F(text_output_file_test, FileWrittenShortIsReportedAndRemovedByCloseOrDestruction) {
+  for (const bool closed : {true, false}) {
+    std::filesystem::create_symlink("/dev/full", "report.txt");
+    CaptureStderr();
+    {
+      text_output_file out("report.txt");
+      ASSERT_TRUE(out.is_open());
+      out << "one line\n";
+      if (closed) {
+        EXPECT_FALSE(out.close());
+      }
+    }
+    EXPECT_EQ(GetCapturedStderr(),
+              "Error trying to write file report.txt: No space left on device\n");
+    EXPECT_FALSE(std::filesystem::is_symlink("report.txt"));
+  }
 }
 
 TEST_F(text_output_file_test, ReopensAfterClose) {

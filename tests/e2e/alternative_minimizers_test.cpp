@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Minimizers, AlternativeMinimizerTest, ::testing::Values
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LimitedMemoryLimitTest, OnePairOnTheExampleDataStopsAtTheModelsEvaluationLimit) {
-  // A single pair does not get every component within 1e-4 here; the restarts from the
-  // best point must still end at the model's limit of 40000 evaluations after the first.
+  // A single pair does not get every component within 1e-4 here; going on past the core's
+  // own test must still end at the model's limit of 40000 evaluations after the first.
   shoal_run run(example_data);
   ASSERT_EQ(run.run({"-lmn", "1", "-est"}), 0);
   EXPECT_EQ(run.standard_error(), "");
@@ -100,6 +101,46 @@ TEST(LimitedMemoryLimitTest, OnePairOnTheExampleDataStopsAtTheModelsEvaluationLi
   EXPECT_FALSE(e2e::contains(run.standard_output(), "; function evaluation 40002\n"));
   // The last phase starts from the second phase's estimate and keeps its best point.
   EXPECT_LE(objective_in(run, "shoal.par"), objective_in(run, "shoal.p02"));
+}
+
+// The rows of the Var/Value/Gradient table that follows the first "final statistics" line:
+// the gradient of every variable at the end of the first phase.
+std::vector<double> first_phase_final_gradient(const std::string& output) {
+  std::vector<double> gradient;
+  const size_t start = output.find("\nfinal statistics: ");
+  if (start == std::string::npos) return gradient;
+  std::istringstream lines(output.substr(start));
+  std::string line;
+  for (int skipped = 0; skipped < 4 && std::getline(lines, line); ++skipped) {
+  }
+  while (std::getline(lines, line) && line.find('|') != std::string::npos) {
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '|');) {
+      std::istringstream fields(cell);
+      int variable = 0;
+      double value = 0;
+      double component = 0;
+      if (fields >> variable >> value >> component) gradient.push_back(component);
+    }
+  }
+  return gradient;
+}
+
+// On this 60-year set the core's test holds with a gradient component above the criterion.
+// A fresh core started from the best point then took a first step of 1/|g|, its line search
+// used all 20 evaluations and failed, and the phase ended with components near 2.4e-3.
+TEST(LimitedMemoryContinuationTest, FirstPhaseOfASixtyYearSetEndsWithinTheCriterion) {
+  shoal_run run("");
+  const std::string simulate = std::string("'") + SHOAL_SIMULATOR +
+                               "' --years 60 --seed 10 --output shoal.dat && '" + SHOAL_EXECUTABLE +
+                               "' -lmn 15 -est";
+  ASSERT_EQ(run.program_run::run("/bin/sh", {"-c", simulate}), 0);
+  EXPECT_EQ(run.standard_error(), "");
+  const std::vector<double> gradient = first_phase_final_gradient(run.standard_output());
+  ASSERT_EQ(gradient.size(), 21u);
+  for (size_t i = 0; i < gradient.size(); ++i) {
+    EXPECT_LE(std::fabs(gradient[i]), 1e-4) << "variable " << i + 1;
+  }
 }
 
 struct history_case {

@@ -156,7 +156,7 @@ TEST(ConsoleLog, AnErrorMessageFollowsTheOutputPrintedBeforeIt) {
                               "' -mcmc 10 -mcpin missing.txt > log.txt 2>&1 < /dev/null";
   ASSERT_NE(std::system(command.c_str()), -1);
   EXPECT_TRUE(together.read_file("log.txt") == apart.standard_output() + apart.standard_error());
-  EXPECT_TRUE(e2e::ends_with(apart.standard_error(), "missing.txt\n"));
+  EXPECT_TRUE(e2e::ends_with(apart.standard_error(), "missing.txt: No such file or directory\n"));
 }
 
 // The program with its standard input and output on pipes of the test. Closing its input

@@ -91,14 +91,18 @@ TEST_F(RestartTest, TextFileNamedWithAinpIsReadAndTheBinaryFileIgnored) {
 TEST(MissingParameterFileTest, AinpWithAMissingFileEndsWithCodeOne) {
   shoal_run run;
   EXPECT_EQ(run.run({"-ainp", "missing.pin"}), 1);
-  EXPECT_EQ(run.standard_error(), "Error trying to open ascii inoput par file missing.pin\n");
+  EXPECT_EQ(run.standard_error(),
+            "Error trying to open ascii inoput par file missing.pin\n"
+            "missing.pin: No such file or directory\n");
   EXPECT_FALSE(run.exists("shoal.p01"));
 }
 
 TEST(MissingParameterFileTest, BinpWithAMissingFileEndsWithCodeOne) {
   shoal_run run;
   EXPECT_EQ(run.run({"-binp", "missing.bin"}), 1);
-  EXPECT_EQ(run.standard_error(), "Error trying to open binary inoput par file missing.bin\n");
+  EXPECT_EQ(run.standard_error(),
+            "Error trying to open binary inoput par file missing.bin\n"
+            "missing.bin: No such file or directory\n");
   EXPECT_FALSE(run.exists("shoal.p01"));
 }
 

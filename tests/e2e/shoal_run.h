@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/program_run.h"
+#include "support/running_program.h"
 
 namespace e2e {
 
@@ -31,6 +33,15 @@ class shoal_run : public program_run {
 
   int run(const std::vector<std::string>& arguments) {
     return program_run::run(SHOAL_EXECUTABLE, arguments);
+  }
+
+  int run_with_input(const std::vector<std::string>& arguments, const std::string& input) {
+    return program_run::run_with_input(SHOAL_EXECUTABLE, arguments, input);
+  }
+
+  // Starts the program in the run directory and leaves it running.
+  std::unique_ptr<running_program> start(const std::vector<std::string>& arguments) const {
+    return std::make_unique<running_program>(directory(), SHOAL_EXECUTABLE, arguments);
   }
 
   // Every entry of the run directory, or of a directory in it, sorted.

@@ -40,6 +40,7 @@ TEST(MissingDataTest, NamesTheFileAndEndsWithCodeOne) {
   EXPECT_EQ(run.run({}), 1);
   EXPECT_EQ(run.standard_error(),
             "Error trying to open data input file shoal.dat\n"
+            "shoal.dat: No such file or directory\n"
             " Error trying to read in model data \n"
             " This is usual caused by a missing DAT file \n");
   for (const std::string& name : e2e::estimation_files) EXPECT_FALSE(run.exists(name)) << name;

@@ -32,72 +32,79 @@ void use_dev_null_as_input() {
   close(null_device);
 }
 
-// Reports on standard error what the key functions see, then ends the process.
-void report_waiting_and_key() {
-  const bool first = key_waiting();
-  const bool again = key_waiting();
-  const int key = read_key();
-  const bool after = key_waiting();
-  const int next_key = read_key();
-  std::fprintf(stderr, "waiting %d %d key %d waiting %d key %d\n", first, again, key, after,
-               next_key);
-  _exit(0);
+// How standard input is set up off a terminal.
+struct off_terminal_input {
+  const char* name;
+  void (*set_up)();
+};
+
+void open_pipe_without_data() {
+  feed_standard_input("", true);
 }
 
-TEST(ConsoleKeysOffTerminal, ClosedInputHasNoKeys) {
-  EXPECT_EXIT(
-      {
-        close(0);
-        report_waiting_and_key();
-      },
-      testing::ExitedWithCode(0), HasSubstr("waiting 0 0 key -1 waiting 0 key -1\n"));
+void pipe_holding_keys_at_end() {
+  feed_standard_input("qc\n", false);
 }
 
-TEST(ConsoleKeysOffTerminal, InputAtEndHasNoKeys) {
-  EXPECT_EXIT(
-      {
-        use_dev_null_as_input();
-        report_waiting_and_key();
-      },
-      testing::ExitedWithCode(0), HasSubstr("waiting 0 0 key -1 waiting 0 key -1\n"));
+void open_pipe_holding_keys() {
+  feed_standard_input("qc\n", true);
 }
 
-TEST(ConsoleKeysOffTerminal, EachByteIsAKeyUntilTheInputEnds) {
-  EXPECT_EXIT(
-      {
-        feed_standard_input("q", false);
-        report_waiting_and_key();
-      },
-      testing::ExitedWithCode(0), HasSubstr("waiting 1 1 key 113 waiting 0 key -1\n"));
-}
+class ConsoleKeysOffTerminal : public testing::TestWithParam<off_terminal_input> {};
 
-TEST(ConsoleKeysOffTerminal, OpenInputWithoutDataIsNotWaitedFor) {
+// A script's input is its own business: no byte of it is a key, and asking for a key never
+// waits for it, even on an open pipe that may never deliver anything.
+TEST_P(ConsoleKeysOffTerminal, NoKeyIsEverWaitingOrRead) {
   EXPECT_EXIT(
       {
-        feed_standard_input("", true);
-        std::fprintf(stderr, "waiting %d\n", key_waiting());
+        GetParam().set_up();
+        const bool first = key_waiting();
+        const int key = read_key();
+        const bool again = key_waiting();
+        std::fprintf(stderr, "waiting %d key %d waiting %d\n", first, key, again);
         _exit(0);
       },
-      testing::ExitedWithCode(0), HasSubstr("waiting 0\n"));
+      testing::ExitedWithCode(0), HasSubstr("waiting 0 key -1 waiting 0\n"));
 }
 
-TEST(ConsoleKeysOffTerminal, LinesLoseTheirEndsAndAWaitingKeyStartsTheNextLine) {
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, ConsoleKeysOffTerminal,
+    testing::Values(off_terminal_input{"Closed", [] { close(0); }},
+                    off_terminal_input{"AtEnd", use_dev_null_as_input},
+                    off_terminal_input{"OpenPipeWithoutData", open_pipe_without_data},
+                    off_terminal_input{"PipeHoldingKeysAtEnd", pipe_holding_keys_at_end},
+                    off_terminal_input{"OpenPipeHoldingKeys", open_pipe_holding_keys}),
+    [](const testing::TestParamInfo<off_terminal_input>& info) { return info.param.name; });
+
+TEST(ConsoleLinesOffTerminal, BytesLeftByTheKeyPollAreReadAsALine) {
+  EXPECT_EXIT(
+      {
+        feed_standard_input("q\n", false);
+        key_waiting();
+        char line[8];
+        const bool read = read_console_line(line, sizeof line);
+        std::fprintf(stderr, "%d [%s]\n", read, line);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0), HasSubstr("1 [q]\n"));
+}
+
+TEST(ConsoleLinesOffTerminal, LinesLoseTheirEnds) {
   EXPECT_EXIT(
       {
         feed_standard_input("12\r\nabc", false);
         char line[8];
         const bool first = read_console_line(line, sizeof line);
         std::fprintf(stderr, "%d [%s] ", first, line);
-        const bool waiting = key_waiting();
         const bool second = read_console_line(line, sizeof line);
-        std::fprintf(stderr, "%d %d [%s] ", waiting, second, line);
+        std::fprintf(stderr, "%d [%s] ", second, line);
         std::fprintf(stderr, "%d\n", read_console_line(line, sizeof line));
         _exit(0);
       },
-      testing::ExitedWithCode(0), HasSubstr("1 [12] 1 1 [abc] 0\n"));
+      testing::ExitedWithCode(0), HasSubstr("1 [12] 1 [abc] 0\n"));
 }
 
-TEST(ConsoleKeysOffTerminal, LongLineIsCutToTheBuffer) {
+TEST(ConsoleLinesOffTerminal, LongLineIsCutToTheBuffer) {
   EXPECT_EXIT(
       {
         feed_standard_input("123456789\nx\n", false);

@@ -159,18 +159,63 @@ INSTANTIATE_TEST_SUITE_P(
                                         "stopped: quit_request 81 exit_code 1 evaluations 2\n"}),
     [](const testing::TestParamInfo<next_minimizer_case>& info) { return info.param.name; });
 
-TEST(FminInterruptOffTerminal, InputAtEndCountsAsAnIgnoredKey) {
+// Standard input of a minimization off a terminal: bytes and whether the pipe stays open.
+struct off_terminal_case {
+  const char* name;
+  const char* input;
+  bool keep_writer_open;
+};
+
+const off_terminal_case off_terminal_cases[] = {
+    {"InputAtEnd", "", false},
+    // The interrupt must not wait for a key that an open, silent pipe never delivers.
+    {"OpenPipeWithoutData", "", true},
+    {"PipedKeys", "c\nq\n", false},
+};
+
+void use_as_standard_input(const off_terminal_case& input) {
+  int ends[2];
+  if (pipe(ends) != 0) _exit(2);
+  const ssize_t length = static_cast<ssize_t>(std::string(input.input).size());
+  if (write(ends[1], input.input, length) != length) _exit(2);
+  if (!input.keep_writer_open) close(ends[1]);
+  dup2(ends[0], 0);
+  close(ends[0]);
+  dup2(2, 1);
+}
+
+class FminOffTerminal : public testing::TestWithParam<off_terminal_case> {};
+
+TEST_P(FminOffTerminal, PipedBytesAreNotKeys) {
   EXPECT_EXIT(
       {
-        const int null_device = open("/dev/null", O_RDONLY);
-        dup2(null_device, 0);
-        dup2(2, 1);
+        use_as_standard_input(GetParam());
+        console_run run;
+        run.print_interval = 1;
+        run_console_minimization(run);
+        _exit(0);
+      },
+      testing::ExitedWithCode(0),
+      testing::AllOf(HasSubstr("stopped: quit_request 0 exit_code 1"),
+                     Not(HasSubstr("Enter index")), Not(HasSubstr("User initiated interrupt"))));
+}
+
+TEST_P(FminOffTerminal, InterruptEndsTheProcessWithCode130WithoutAPrompt) {
+  EXPECT_EXIT(
+      {
+        use_as_standard_input(GetParam());
         console_run run;
         run.interrupted_evaluations = {2};
         run_console_minimization(run);
         _exit(0);
       },
-      testing::ExitedWithCode(0), HasSubstr("stopped: quit_request 0 exit_code 1"));
+      testing::ExitedWithCode(130),
+      testing::AllOf(Not(HasSubstr("press q")), Not(HasSubstr("stopped"))));
 }
+
+INSTANTIATE_TEST_SUITE_P(Inputs, FminOffTerminal, testing::ValuesIn(off_terminal_cases),
+                         [](const testing::TestParamInfo<off_terminal_case>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

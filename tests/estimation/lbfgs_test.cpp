@@ -199,6 +199,26 @@ TEST(LbfgsCore, StartingAgainWithZeroFlagResetsTheIterations) {
   EXPECT_NEAR(x(2), 1, 1e-6);
 }
 
+TEST(LbfgsCore, GoingOnAfterConvergenceKeepsItsIterationsAndMeetsTheTighterTolerance) {
+  lbfgs_core core(2, 3, 1e-2, 1e-16);
+  dvector x = make_point({-1.2, 1});
+  CoreRun run = drive(core, x, rosenbrock);
+  ASSERT_EQ(run.iflag, kLbfgsConverged);
+  ASSERT_GT(relative_gradient(x, rosenbrock), 1e-9);
+  const int iterations = core.iteration();
+
+  dvector g(1, 2);
+  double f = rosenbrock(x, g);
+  core.continue_with_tolerance(1e-9, x, f, g, run.iflag);
+  EXPECT_EQ(core.iteration(), iterations + 1);
+  while (run.iflag == kLbfgsEvaluate) {
+    f = rosenbrock(x, g);
+    core.advance(x, f, g, run.iflag);
+  }
+  EXPECT_EQ(run.iflag, kLbfgsConverged);
+  EXPECT_LE(relative_gradient(x, rosenbrock), 1e-9);
+}
+
 // f along a line through 0 in one variable: f(a) and f'(a) give the value and gradient.
 struct LineFunction {
   std::function<double(double)> value;
@@ -530,82 +550,110 @@ std::vector<int> reported_iterations(const std::string& output) {
   return iterations;
 }
 
-class LbfgsDriverComponentTest : public LbfgsDriverTest {
- protected:
-  static constexpr double kTolerance = 1e-3;
-  static constexpr int kHistoryLength = 5;
+// A valley of cosh walls around 10 in every coordinate, with curvatures 1 to 1e6 and
+// steep away from the floor: a unit step from near the floor multiplies the value by about
+// e^20, so a line search that starts with a step of 1/|g| there has to shrink it by many
+// orders of magnitude.
+double steep_valley(const dvector& x, dvector& g) {
+  double f = 0;
+  const int n = x.size();
+  for (int i = 1; i <= n; ++i) {
+    const double c = std::pow(10.0, 6.0 * (i - 1) / (n - 1));
+    const double d = 20 * (x(i) - 10);
+    g(i) = 20 * c * std::sinh(d);
+    f += c * (std::cosh(d) - 1);
+  }
+  return f;
+}
 
+struct continuation_case {
+  const char* name;
+  Objective f;
+  std::vector<double> start;
+  int history_length;
+  double tolerance;
+  // Whether the core alone stops (its relative test holding) with a component above the
+  // tolerance, so that the driver must go on.
+  bool core_stops_short;
+};
+
+const continuation_case continuation_cases[] = {
+    // |x| is about 20 near the floor, so the core's test allows components up to 0.02. A
+    // fresh core from there took a first step of 1/|g| and failed its line search after 20
+    // evaluations with a component of 0.017 left.
+    {"CoreTestHoldsWhileAComponentIsLarge", steep_valley, {9.5, 9.5, 9.5, 9.5}, 5, 1e-3, true},
+    {"DistantMinimizer", distant_quadratic, std::vector<double>(8, 0.0), 5, 1e-3, true},
+    {"DistantMinimizerOnePair", distant_quadratic, std::vector<double>(8, 0.0), 1, 1e-3, true},
+    // Near a minimizer at the origin |x| < 1, so |g| <= tolerance bounds every component.
+    {"CoreTestIsTheStricterOne", moved_quadratic(0), std::vector<double>(8, 1.0), 10, 1e-6, false},
+};
+
+class LbfgsDriverContinuationTest : public LbfgsDriverTest,
+                                    public testing::WithParamInterface<continuation_case> {
+ protected:
   void SetUp() override {
     LbfgsDriverTest::SetUp();
-    settings_.tolerance = kTolerance;
-    settings_.history_length = kHistoryLength;
+    settings_.tolerance = GetParam().tolerance;
+    settings_.history_length = GetParam().history_length;
     settings_.show_tables = false;
     settings_.max_evaluations = 100000;
   }
 
-  static dvector start() { return dvector(1, 8); }  // zeros
+  dvector start() const {
+    const std::vector<double>& values = GetParam().start;
+    dvector x(1, static_cast<int>(values.size()));
+    for (int i = 1; i <= x.size(); ++i) x(i) = values[static_cast<size_t>(i - 1)];
+    return x;
+  }
 
-  // The core on its own from the same start: it converges with a component still large.
-  static CoreRun core_alone(dvector& x) {
-    lbfgs_core core(x.size(), kHistoryLength, kTolerance, 1e-16);
-    return drive(core, x, distant_quadratic);
+  // The core on its own from the same start, with the same tolerance.
+  CoreRun core_alone(dvector& x) const {
+    lbfgs_core core(x.size(), GetParam().history_length, GetParam().tolerance, 1e-16);
+    return drive(core, x, GetParam().f);
   }
 };
 
-TEST_F(LbfgsDriverComponentTest, CoreTestAloneLeavesALargeComponent) {
-  dvector x = start();
-  ASSERT_EQ(core_alone(x).iflag, kLbfgsConverged);
-  EXPECT_GT(largest_component_at(x, distant_quadratic), kTolerance);
-}
-
-TEST_F(LbfgsDriverComponentTest, RestartsUntilEveryComponentIsWithinTheTolerance) {
+TEST_P(LbfgsDriverContinuationTest, EndsWithEveryComponentWithinTheTolerance) {
+  const continuation_case& c = GetParam();
   dvector alone = start();
   const CoreRun core_run = core_alone(alone);
-  dvector x = start();
-  const limited_memory_outcome outcome = run(x, distant_quadratic);
+  ASSERT_EQ(core_run.iflag, kLbfgsConverged);
+  ASSERT_EQ(largest_component_at(alone, c.f) > c.tolerance, c.core_stops_short);
 
+  dvector x = start();
+  const limited_memory_outcome outcome = run(x, c.f);
   EXPECT_EQ(outcome.status, kLbfgsConverged);
-  EXPECT_LE(largest_component_at(x, distant_quadratic), kTolerance);
-  EXPECT_GT(outcome.evaluations, core_run.evaluations + 1);
-  for (int i = 1; i <= x.size(); ++i) EXPECT_NEAR(x(i), 999, 1e-3) << "x" << i;
-  // One initial report, and iterations counted on across the restarts.
+  EXPECT_LE(largest_component_at(x, c.f), c.tolerance);
+  // Where the core's test is the stricter one the driver adds nothing to the core's run.
+  if (!c.core_stops_short) EXPECT_EQ(outcome.evaluations, core_run.evaluations + 1);
+  // One initial report, and iterations counted on where the core goes on.
   EXPECT_EQ(output().find("Initial statistics"), output().rfind("Initial statistics"));
   const std::vector<int> iterations = reported_iterations(output());
   EXPECT_TRUE(std::is_sorted(iterations.begin(), iterations.end()));
   EXPECT_EQ(iterations.back(), outcome.iterations);
-  EXPECT_GT(outcome.iterations, 0);
 }
 
-TEST_F(LbfgsDriverComponentTest, EvaluationLimitHoldsAcrossRestarts) {
-  dvector alone = start();
-  const CoreRun core_run = core_alone(alone);
+INSTANTIATE_TEST_SUITE_P(Objectives, LbfgsDriverContinuationTest,
+                         testing::ValuesIn(continuation_cases),
+                         [](const testing::TestParamInfo<continuation_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(LbfgsDriverTest, EvaluationLimitHoldsWhileTheCoreGoesOn) {
+  settings_.tolerance = 1e-3;
+  settings_.history_length = 5;
   settings_.print_interval = 0;
-  // Enough for the core's own convergence and a little more, not for the restarts.
+  dvector alone(1, 8);
+  lbfgs_core core(8, settings_.history_length, settings_.tolerance, 1e-16);
+  const CoreRun core_run = drive(core, alone, distant_quadratic);
+  ASSERT_EQ(core_run.iflag, kLbfgsConverged);
+  // Enough for the core's own convergence and a little more, not for the continuation.
   settings_.max_evaluations = core_run.evaluations + 3;
-  dvector x = start();
+  dvector x(1, 8);
   const limited_memory_outcome outcome = run(x, distant_quadratic);
   EXPECT_EQ(outcome.status, kLbfgsEvaluate);
   EXPECT_EQ(evaluations_, settings_.max_evaluations + 1);
-  EXPECT_GT(largest_component_at(x, distant_quadratic), kTolerance);
-}
-
-TEST_F(LbfgsDriverTest, NoRestartWhenTheCoreTestIsTheStricterOne) {
-  // Near a minimizer at the origin |x| < 1, so |g| <= tolerance bounds every component.
-  const Objective centred_quadratic = moved_quadratic(0);
-  settings_.print_interval = 0;
-  settings_.tolerance = 1e-6;
-  dvector alone(1, 8);
-  alone.fill(1.0);
-  lbfgs_core core(8, settings_.history_length, settings_.tolerance, 1e-16);
-  const CoreRun core_run = drive(core, alone, centred_quadratic);
-  ASSERT_EQ(core_run.iflag, kLbfgsConverged);
-
-  dvector x(1, 8);
-  x.fill(1.0);
-  const limited_memory_outcome outcome = run(x, centred_quadratic);
-  EXPECT_EQ(outcome.status, kLbfgsConverged);
-  EXPECT_EQ(outcome.evaluations, core_run.evaluations + 1);
-  EXPECT_EQ(outcome.iterations, core.iteration());
+  EXPECT_GT(largest_component_at(x, distant_quadratic), settings_.tolerance);
 }
 
 }  // namespace

@@ -100,28 +100,29 @@ struct summation_order_case {
 
 const summation_order_case summation_order_cases[] = {
     // GOM first: ((1 + tiny) + tiny) = 1; taken GB first it would be 2 tiny + 1 = 1 + 2^-52.
-    // Columns 74 and 71 keep the biomass totals of P and F away from 0.
+    // Columns 74 and 71 keep the biomass totals of P and F away from 0, columns 5, 35 and 64
+    // the biomass of B in each area (and so its reference capacity).
     {"obs_catch_P_tot",
      &model_data::obs_catch_P_tot,
-     {{59, 1.0}, {29, tiny}, {30, tiny}, {74, 3.0}, {71, 3.0}},
+     {{59, 1.0}, {29, tiny}, {30, tiny}, {74, 3.0}, {71, 3.0}, {5, 3.0}, {35, 3.0}, {64, 3.0}},
      1.0},
     // GB first: (tiny + tiny) + 1 = 1 + 2^-52; GOM first would give 1.
     {"obs_bio_P_tot",
      &model_data::obs_bio_P_tot,
-     {{44, 1.0}, {14, tiny}, {15, tiny}, {71, 3.0}},
+     {{44, 1.0}, {14, tiny}, {15, tiny}, {71, 3.0}, {5, 3.0}, {35, 3.0}, {64, 3.0}},
      1.0 + 0x1p-52},
     {"obs_bio_F_tot",
      &model_data::obs_bio_F_tot,
-     {{38, 1.0}, {8, tiny}, {9, tiny}, {74, 3.0}},
+     {{38, 1.0}, {8, tiny}, {9, tiny}, {74, 3.0}, {5, 3.0}, {35, 3.0}, {64, 3.0}},
      1.0 + 0x1p-52},
     {"obs_catch_F_tot",
      &model_data::obs_catch_F_tot,
-     {{53, 1.0}, {23, tiny}, {24, tiny}, {74, 3.0}, {71, 3.0}},
+     {{53, 1.0}, {23, tiny}, {24, tiny}, {74, 3.0}, {71, 3.0}, {5, 3.0}, {35, 3.0}, {64, 3.0}},
      1.0 + 0x1p-52},
     // Left to right: ((1 + tiny) + tiny) + 0 = 1; right to left would give 1 + 2^-52.
     {"obs_bio_B_GB",
      &model_data::obs_bio_B_GB,
-     {{2, 1.0}, {3, tiny}, {4, tiny}, {74, 3.0}, {71, 3.0}},
+     {{2, 1.0}, {3, tiny}, {4, tiny}, {74, 3.0}, {71, 3.0}, {35, 3.0}, {64, 3.0}},
      1.0},
 };
 
@@ -220,6 +221,20 @@ std::string zero_total_text(const std::vector<int>& biomass_columns, int year) {
   return text;
 }
 
+// Two years in which the given columns hold the token in both years, or in the given year only.
+std::string columns_text(const std::vector<int>& columns, const std::string& token, int year = 0) {
+  std::string text = "2\n";
+  for (int t = 1; t <= 2; ++t) {
+    for (int c = 1; c <= 87; ++c) {
+      bool replaced = false;
+      for (int column : columns) replaced = replaced || ((year == 0 || t == year) && c == column);
+      text += " " + (replaced ? token : std::to_string(c + 100 * t));
+    }
+    text += '\n';
+  }
+  return text;
+}
+
 const data_error_case data_error_cases[] = {
     {"NoYears", "0\n", "Error reading shoal.dat: nyrs is 0; it must be at least 1"},
     {"NegativeYears", numbered_text(1, -2, 0, 0, ""),
@@ -248,6 +263,27 @@ const data_error_case data_error_cases[] = {
      zero_total_text({8, 9, 10, 11, 12, 13, 38, 39, 40, 41, 42, 43, 66, 67, 68, 69, 70, 71}, 1),
      "Error reading shoal.dat: the observed biomass of stock F is 0 in all areas in year 1 "
      "\\(Data row 1\\), so its area shares are undefined"},
+    // The reference capacity would be 0 and the objective infinite at every parameter value.
+    {"NoBiomassOfBInGBInAnyYear", columns_text({2, 3, 4, 5}, "0"),
+     "Error reading shoal.dat: the observed biomass of stock B in area GB is 0 in every year, "
+     "so its reference carrying capacity k_ref_B_GB is 0"},
+    {"NoBiomassOfBInSNEInAnyYear", columns_text({62, 63, 64}, "0"),
+     "Error reading shoal.dat: the observed biomass of stock B in area SNE is 0 in every year, "
+     "so its reference carrying capacity k_ref_B_SNE is 0"},
+    {"BiomassSumOverflows", columns_text({2, 3, 4, 5}, "1e308", 2),
+     "Error reading shoal.dat: the observed biomass of stock B in area GB in year 2 \\(Data row "
+     "2\\) is not finite: its columns add up to more than the largest number"},
+    {"CatchSumOverflows", columns_text({79, 80}, "1e308", 1),
+     "Error reading shoal.dat: the observed catch of stock F in area SNE in year 1 \\(Data row "
+     "1\\) is not finite: its columns add up to more than the largest number"},
+    {"TotalOverAreasOverflows", columns_text({14, 44}, "1e308", 1),
+     "Error reading shoal.dat: the observed biomass of stock P in all areas in year 1 \\(Data "
+     "row 1\\) is not finite: its columns add up to more than the largest number"},
+    // 1e308 is finite, three times it is not.
+    {"ReferenceCapacityOverflows", columns_text({2}, "1e308", 1),
+     "Error reading shoal.dat: the reference carrying capacity k_ref_B_GB, 3 times the largest "
+     "value of the observed biomass of stock B in area GB \\(1e\\+308\\), is more than the "
+     "largest number"},
 };
 
 class DataErrorTest : public ModelDataTest,

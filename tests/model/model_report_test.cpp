@@ -179,7 +179,8 @@ TEST_F(ModelReportTest, UncreatableReportIsNamedOnStandardErrorAndTheRunGoesOn) 
   {
     captured_stream errors(std::cerr);
     model_->write_model_report();
-    EXPECT_EQ(errors.text(), "error trying to open report file shoal.r01\n");
+    EXPECT_EQ(errors.text(),
+              "error trying to open report file shoal.r01\nshoal.r01 is a directory\n");
   }
   EXPECT_TRUE(std::filesystem::is_directory("shoal.r01"));
   current_phase() = 2;

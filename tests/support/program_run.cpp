@@ -49,10 +49,22 @@ bool program_run::exists(const std::string& name) const {
 }
 
 int program_run::run(const std::string& program, const std::vector<std::string>& arguments) {
-  std::string command = "cd " + shell_quote(directory_.string()) + " && " + shell_quote(program);
+  std::string command = shell_quote(program);
   for (const std::string& argument : arguments) command += " " + shell_quote(argument);
-  command += " > .stdout 2> .stderr < /dev/null";
-  const int status = std::system(command.c_str());
+  return run_command(command + " > .stdout 2> .stderr < /dev/null");
+}
+
+int program_run::run_with_input(const std::string& program,
+                                const std::vector<std::string>& arguments,
+                                const std::string& input) {
+  std::string command = "printf '%s' " + shell_quote(input) + " | " + shell_quote(program);
+  for (const std::string& argument : arguments) command += " " + shell_quote(argument);
+  return run_command(command + " > .stdout 2> .stderr");
+}
+
+int program_run::run_command(const std::string& command) {
+  const std::string in_directory = "cd " + shell_quote(directory_.string()) + " && " + command;
+  const int status = std::system(in_directory.c_str());
   standard_output_ = read_file(".stdout");
   standard_error_ = read_file(".stderr");
   std::filesystem::remove(directory_ / ".stdout");

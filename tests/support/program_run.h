@@ -5,7 +5,8 @@
 #include <vector>
 
 // Runs a built program of the project in its own temporary directory, as a user would from
-// a shell, with no standard input, and keeps what it printed and left behind.
+// a shell, with no standard input (or with text piped into it), and keeps what it printed and
+// left behind.
 class program_run {
  public:
   program_run();
@@ -22,11 +23,16 @@ class program_run {
 
   // Runs the program with the arguments; returns its exit code.
   int run(const std::string& program, const std::vector<std::string>& arguments);
+  // Runs it as `printf '%s' INPUT | program arguments` would.
+  int run_with_input(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& input);
 
   const std::string& standard_output() const { return standard_output_; }
   const std::string& standard_error() const { return standard_error_; }
 
  private:
+  int run_command(const std::string& command);
+
   std::filesystem::path directory_;
   std::string standard_output_;
   std::string standard_error_;

@@ -10,9 +10,10 @@
 #include <iterator>
 #include <string>
 
+#include "base/failed_writes.h"
 #include "framework/core/ad_comm.h"
 
-// Runs each test in a fresh empty directory.
+// Runs each test in a fresh empty directory with no failed write noted.
 class scratch_directory_test : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -23,9 +24,11 @@ class scratch_directory_test : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     directory_ = pattern;
     ASSERT_EQ(chdir(directory_.c_str()), 0);
+    process_failed_writes().clear();
   }
 
   void TearDown() override {
+    process_failed_writes().clear();
     ASSERT_EQ(chdir(original_directory_.c_str()), 0);
     std::filesystem::remove_all(directory_);
   }

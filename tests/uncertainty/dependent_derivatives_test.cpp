@@ -89,7 +89,8 @@ TEST_P(unreadable_derivatives_test, EndsTheRunNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     BrokenFiles, unreadable_derivatives_test,
     ::testing::Values(unreadable_case{"missing", nullptr,
-                                      "^Error trying to open file kelvane.dep\n$"},
+                                      "^Error trying to open file kelvane.dep\n"
+                                      "kelvane.dep: No such file or directory\n$"},
                       unreadable_case{"short", "3  2\r\n 1 2 3\r\n 4 5\r\n",
                                       "^Error reading file kelvane.dep\n$"},
                       unreadable_case{"other counts", "2  2\r\n 1 2\r\n 3 4\r\n 5 6\r\n",
@@ -107,7 +108,8 @@ TEST_F(dependent_derivatives_test, FileWrittenShortIsNamedAndRemoved) {
   linear_quadratic_model model(mixed_and_constant());
   CaptureStderr();
   save_dependent_derivatives(model.evaluator());
-  EXPECT_EQ(GetCapturedStderr(), "Error trying to write file kelvane.dep\n");
+  EXPECT_EQ(GetCapturedStderr(),
+            "Error trying to write file kelvane.dep: No space left on device\n");
   EXPECT_FALSE(std::filesystem::is_symlink("kelvane.dep"));
 }
 

@@ -99,9 +99,13 @@ TEST_F(hessian_test, FileThatCannotBeCreatedIsNamedAndItsReaderStops) {
   print_capture capture;
   CaptureStderr();
   compute_hessian(model.evaluator());
-  EXPECT_EQ(GetCapturedStderr(), "Error trying to create file missing/prog.hes\n");
+  EXPECT_EQ(GetCapturedStderr(),
+            "Error trying to create file missing/prog.hes\n"
+            "missing/prog.hes: No such file or directory\n");
   EXPECT_EXIT(hess_inv(), ::testing::ExitedWithCode(1),
-              "^Error trying to open file missing/prog.hes\n$");
+              "^Error trying to open file missing/prog.hes\n"
+              "missing/prog.hes: No such file or directory\n"
+              "[a-z_]+: could not write: missing/prog.hes\n$");
 }
 
 }  // namespace

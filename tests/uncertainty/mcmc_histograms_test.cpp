@@ -174,13 +174,47 @@ std::vector<std::string> one_more_quantity(std::vector<std::string> lines) {
   return lines;
 }
 
+// Values no chain can leave: the chain would freeze, or its histograms would be lost.
+std::vector<std::string> no_samples(std::vector<std::string> lines) {
+  lines[1] = "0";
+  return lines;
+}
+std::vector<std::string> zero_step_scale(std::vector<std::string> lines) {
+  lines[3] = "0";
+  return lines;
+}
+std::vector<std::string> negative_step_scale(std::vector<std::string> lines) {
+  lines[3] = "-0.5";
+  return lines;
+}
+std::vector<std::string> zero_bin_width(std::vector<std::string> lines) {
+  lines[5] = " 0.249844 0";
+  return lines;
+}
+std::vector<std::string> zero_spread(std::vector<std::string> lines) {
+  lines[9] = " 2 0";
+  return lines;
+}
+// The first bin of the first quantity follows its label line.
+std::vector<std::string> negative_density(std::vector<std::string> lines) {
+  lines[21] = lines[21].substr(0, lines[21].find(' ')) + " -1";
+  return lines;
+}
+
 const unusable_restart_case unusable_restarts[] = {
-    {"missing", no_file, 2, "Error trying to open file prog.hst\n"},
+    {"missing", no_file, 2,
+     "Error trying to open file prog.hst\nprog.hst: No such file or directory\n"},
     {"other_parameter_count", unchanged, 3,
      "wrong number of independent variables in fileprog.hst\n"},
     {"cut_short", cut_short, 2, "Error reading file prog.hst\n"},
     {"not_a_number", not_a_number, 2, "Error reading file prog.hst\n"},
     {"other_quantities", one_more_quantity, 2, "Error reading file prog.hst\n"},
+    {"no_samples", no_samples, 2, "Error reading file prog.hst\n"},
+    {"zero_step_scale", zero_step_scale, 2, "Error reading file prog.hst\n"},
+    {"negative_step_scale", negative_step_scale, 2, "Error reading file prog.hst\n"},
+    {"zero_bin_width", zero_bin_width, 2, "Error reading file prog.hst\n"},
+    {"zero_spread", zero_spread, 2, "Error reading file prog.hst\n"},
+    {"negative_density", negative_density, 2, "Error reading file prog.hst\n"},
 };
 
 class unusable_restart_test : public histograms_test,
@@ -217,7 +251,8 @@ TEST_F(histograms_test, AStoreThatCannotBeCreatedIsReportedAndLeavesTheBinsEmpty
   record_two(*histograms);
   histograms->set_up();
   EXPECT_EQ(GetCapturedStderr(),
-            "Error trying to create file prog.mcm\nError trying to open file prog.mcm\n");
+            "Error trying to create file prog.mcm\nprog.mcm is a directory\n"
+            "Error trying to open file prog.mcm\nprog.mcm is a directory\n");
   EXPECT_TRUE(histograms->is_set_up());
   EXPECT_EQ(histograms->sample_size(), 0);
 }

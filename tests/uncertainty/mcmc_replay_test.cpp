@@ -76,7 +76,8 @@ struct unusable_chain_case {
 };
 
 const unusable_chain_case unusable_chains[] = {
-    {"missing", nullptr, 0, "", "Error opening file prog.psv\n"},
+    {"missing", nullptr, 0, "",
+     "Error opening file prog.psv\nprog.psv: No such file or directory\n"},
     {"count_only", "\x02\0\0\0", 4, "", ""},
     {"other_count", "\x03\0\0\0", 4,
      "Incorrect value for nvar in file prog.psv should be 2 but read 3\n", ""},

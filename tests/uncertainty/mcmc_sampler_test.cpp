@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "framework/core/parameter_registry.h"
 #include "framework/core/phases.h"
+#include "estimation/pty_session.h"
 #include "mcmc_test_support.h"
 
 namespace {
@@ -166,6 +168,7 @@ TEST_F(chain_test, ARestartAddsItsIterationsToTheSampleAndTheSavedStates) {
 TEST_F(chain_test, ARestartWithoutItsHistogramFileEndsTheRun) {
   EXPECT_EXIT(run_mcmc(model_.evaluator(), 100, 5, 1.0, 1), ::testing::ExitedWithCode(1),
               "Error trying to open file prog.hst\n"
+              "prog.hst: No such file or directory\n"
               "Cannot continue the chain of an earlier run \\(-mcr\\)\n");
 }
 
@@ -183,7 +186,9 @@ TEST_F(chain_test, ARestartStartsANewSavedChainWhenTheOldOneDoesNotFit) {
   std::filesystem::remove("prog.psv");
   sample(model_, 200, 5, 1.0, 1);
   EXPECT_EQ(errors,
-            "Error trying to open fileprog.psv for mcrestart\n I am starting a new file \n");
+            "Error trying to open fileprog.psv for mcrestart\n"
+            "prog.psv: No such file or directory\n"
+            " I am starting a new file \n");
   EXPECT_EQ(saved_states(2, count).size(), 2u);
 }
 
@@ -268,21 +273,35 @@ TEST(sampler_without_reported_quantities, SaysSoAndSamplesNothing) {
 // A q typed on the console stops the chain before the next iteration; other keys do not.
 TEST_F(chain_test, StopsWhenQIsTyped) {
   use_options({"-mcsave", "1"});
+  pty_session session(
+      [this] {
+        std::fputs(sample(model_, 1000).c_str(), stdout);
+        return 0;
+      },
+      "xq");
+  EXPECT_EQ(session.wait_for_exit(), 0);
+  int32_t count = 0;
+  EXPECT_EQ(saved_states(2, count).size(), 1u);
+  EXPECT_EQ(read_lines("prog.hst").size(), 0u);
+  EXPECT_THAT(session.output(), HasSubstr("In write empirical covariance matrix\n"));
+  EXPECT_EQ(read_file("prog.ecm").size(), 32u);
+}
+
+// Standard input that is not a terminal belongs to the script that started the run.
+TEST_F(chain_test, APipedQDoesNotStopTheChain) {
+  use_options({"-mcsave", "1"});
   int keys[2];
   ASSERT_EQ(pipe(keys), 0);
-  ASSERT_EQ(write(keys[1], "xq", 2), 2);
+  ASSERT_EQ(write(keys[1], "q", 1), 1);
   close(keys[1]);
   const int saved_input = dup(0);
   dup2(keys[0], 0);
   close(keys[0]);
-  const std::string printed = sample(model_, 1000);
+  sample(model_, 1000);
   dup2(saved_input, 0);
   close(saved_input);
   int32_t count = 0;
-  EXPECT_EQ(saved_states(2, count).size(), 1u);
-  EXPECT_EQ(read_lines("prog.hst").size(), 0u);
-  EXPECT_THAT(printed, HasSubstr("In write empirical covariance matrix\n"));
-  EXPECT_EQ(read_file("prog.ecm").size(), 32u);
+  EXPECT_EQ(saved_states(2, count).size(), 1000u);
 }
 
 TEST_F(chain_test, LeavesTheTransformDerivativeInItsUsualForm) {

@@ -114,8 +114,16 @@ struct missing_covariance_case {
 };
 
 const missing_covariance_case missing_covariances[] = {
-    {"no_covariance_file", {}, nullptr, "", "Error trying to open file kelvane.cov\n"},
-    {"no_empirical_covariance", {"-mcec"}, nullptr, "", "Error opening file prog.ecm\n"},
+    {"no_covariance_file",
+     {},
+     nullptr,
+     "",
+     "Error trying to open file kelvane.cov\nkelvane.cov: No such file or directory\n"},
+    {"no_empirical_covariance",
+     {"-mcec"},
+     nullptr,
+     "",
+     "Error opening file prog.ecm\nprog.ecm: No such file or directory\n"},
     {"short_empirical_covariance",
      {"-mcec"},
      "prog.ecm",
@@ -126,7 +134,12 @@ const missing_covariance_case missing_covariances[] = {
      "prog.ecm",
      std::string(72, '\0'),
      "error reading covariance matrix from prog.ecm\n"},
-    {"no_hessian", {"-mcrb"}, nullptr, "", "Error trying to open file kelvane.hes  for reading\n"},
+    {"no_hessian",
+     {"-mcrb"},
+     nullptr,
+     "",
+     "Error trying to open file kelvane.hes  for reading\nkelvane.hes: No such file or "
+     "directory\n"},
     {"hessian_of_more_parameters",
      {"-mcrb"},
      "kelvane.hes",
@@ -253,7 +266,8 @@ TEST_P(unreadable_start_test, EndsTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, unreadable_start_test,
     ::testing::Values(unreadable_start_case{"missing", nullptr,
-                                            "Error trying to open mcmc par input file start.txt\n"},
+                                            "Error trying to open mcmc par input file start.txt\n"
+                                            "start.txt: No such file or directory\n"},
                       unreadable_start_case{"one_value", "0.5\n",
                                             "Error reading from mcmc par input file start.txt\n"},
                       unreadable_start_case{"not_a_number", "0.5 0.25x\n",

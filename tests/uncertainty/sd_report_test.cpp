@@ -162,10 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(sd_report_test, MissingWorkFilesEndTheRunNamingThem) {
   linear_quadratic_model model(report_layout("half", "zero"));
   EXPECT_EXIT(write_sd_report(), ExitedWithCode(1),
-              "^Error trying to open file kelvane.cov\n$");
+              "^Error trying to open file kelvane.cov\nkelvane.cov: No such file or directory\n$");
   write_binary_matrix("kelvane.cov", 2, covariance);
   EXPECT_EXIT(write_sd_report(), ExitedWithCode(1),
-              "^Error trying to open file kelvane.dep\n$");
+              "^Error trying to open file kelvane.dep\nkelvane.dep: No such file or directory\n$");
 }
 
 TEST_F(sd_report_test, TemporaryFileLivesInTheWorkingDirectory) {
@@ -176,7 +176,8 @@ TEST_F(sd_report_test, TemporaryFileLivesInTheWorkingDirectory) {
   write_binary_matrix("run/prog.cov", 2, covariance);
   save_dependent_derivatives(model.evaluator());
   EXPECT_EXIT(write_sd_report(), ExitedWithCode(1),
-              "Error trying to create file run/prog.tmp\n$");
+              "Error trying to create file run/prog.tmp\nrun/prog.tmp is a directory\n"
+              "[a-z_]+: could not write: run/prog.tmp\n$");
   EXPECT_FALSE(exists("run/prog.std"));
   EXPECT_FALSE(exists("kelvane.tmp"));
 }

@@ -14,7 +14,12 @@ constexpr double z95 = 1.959963984540054;
 // The transform rises with y up to here (sin(1.570795 y) peaks at y = (pi / 2) / 1.570795).
 constexpr double rising_limit = 1.5707963267948966 / 1.570795;
 
-bool at_bound(const bounded_parameter* bounds, double value) {
+const bounded_parameter* bounds_of(const model_parameter& definition) {
+  return std::get_if<bounded_parameter>(&definition.kind);
+}
+
+bool at_bound(const model_parameter& definition, double value) {
+  const bounded_parameter* bounds = bounds_of(definition);
   if (bounds == nullptr) return false;
   const double margin = bound_margin * (bounds->upper_bound - bounds->lower_bound);
   return value - bounds->lower_bound < margin || bounds->upper_bound - value < margin;
@@ -42,7 +47,7 @@ nlohmann::ordered_json parameter_estimates(const model_session& session,
   int active_index = 0;
   for (int i = 0; i < parameter_count; ++i) {
     const model_parameter& definition = model_parameter_table[i];
-    const bounded_parameter* bounds = std::get_if<bounded_parameter>(&definition.kind);
+    const bounded_parameter* bounds = bounds_of(definition);
     const bool active = parameter_registry::object(i).active();
     const double value = natural_values[i];
     nlohmann::ordered_json entry = {{"name", definition.name},
@@ -54,7 +59,7 @@ nlohmann::ordered_json parameter_estimates(const model_session& session,
                                     {"sd", nullptr},
                                     {"cv", nullptr},
                                     {"ci95", nullptr},
-                                    {"at_bound", at_bound(bounds, value)}};
+                                    {"at_bound", at_bound(definition, value)}};
     if (bounds != nullptr) {
       entry["lower"] = bounds->lower_bound;
       entry["upper"] = bounds->upper_bound;

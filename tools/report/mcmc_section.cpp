@@ -1,3 +1,4 @@
+#include "model/parameter_table.h"
 #include "tools/report/mcmc_section.h"
 
 #include <algorithm>

@@ -41,14 +41,14 @@ class model_session {
   double evaluate_natural(const dvector& state) const;
 
  private:
-  // The run state the model registers itself in, installed for as long as the session lives.
-  run_context context_;
   std::filesystem::path scratch_directory_;
   // The settings of the workspace's file directories found before, given back at the end so
   // that programs started later do not look for the scratch directory.
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_environment_;
   std::vector<std::string> arguments_;
   std::vector<char*> argument_pointers_;
+  // The model's run of its own, alive as long as the model.
+  run_context context_;
   std::unique_ptr<model_parameters> model_;
   dvector estimate_;
 };

@@ -1,3 +1,4 @@
+#include "model/parameter_table.h"
 #include "tools/report/parameter_files.h"
 
 #include <cmath>

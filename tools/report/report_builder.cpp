@@ -1,10 +1,10 @@
+#include "model/parameter_table.h"
 #include "tools/report/report_builder.h"
 
 #include <chrono>
 #include <cmath>
 #include <ctime>
 
-#include "model/parameter_table.h"
 #include "tools/report/convergence_section.h"
 #include "tools/report/estimates.h"
 #include "tools/report/fit_series.h"
@@ -113,8 +113,9 @@ nlohmann::ordered_json build_report(const report_request& request) {
                      {"objective", header.objective},
                      {"max_gradient", header.max_gradient}}}};
   for (const std::filesystem::path& directory : request.directories) {
-    report["run"]["directories"].push_back(
-        std::filesystem::absolute(directory).lexically_normal().string());
+    std::filesystem::path absolute = std::filesystem::absolute(directory).lexically_normal();
+    if (absolute.filename().empty()) absolute = absolute.parent_path();
+    report["run"]["directories"].push_back(absolute.string());
   }
   report["inputs"] = nlohmann::ordered_json::array();
   for (const input_file_record& record : inputs) report["inputs"].push_back(input_entry(record));

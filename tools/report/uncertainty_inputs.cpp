@@ -92,7 +92,8 @@ int32_t stored_count(const std::filesystem::path& file) {
 input_availability read_matrix(const std::filesystem::path& file, int n, Eigen::MatrixXd& result) {
   dmatrix matrix;
   int rows_read = 0;
-  switch (read_square_matrix_file(file.string(), n, matrix, rows_read)) {
+  int open_error = 0;
+  switch (read_square_matrix_file(file.string(), n, matrix, rows_read, open_error)) {
     case matrix_file_status::cannot_open:
       return unavailable(file_name(file) + " not found");
     case matrix_file_status::wrong_count: {

@@ -295,7 +295,7 @@
       datasets: { eigenvalues: rows }, data: { name: "eigenvalues" },
       width: 640, height: 240, mark: { type: "point", filled: true, size: 60 },
       encoding: { x: { field: "rank", type: "quantitative", title: "Rank (smallest first)", axis: { tickMinStep: 1 } },
-                  y: { field: "magnitude", type: "quantitative", scale: { type: "log" }, title: "|Eigenvalue| (log scale)" },
+                  y: { field: "magnitude", type: "quantitative", scale: { type: "log" }, axis: { format: "~e" }, title: "|Eigenvalue| (log scale)" },
                   color: { field: "sign", type: "nominal", title: "Sign", scale: { domain: ["positive", "zero or negative"], range: ["#0969da", "#cf222e"] } },
                   tooltip: [{ field: "rank" }, { field: "eigenvalue", format: ".4g" }] }
     });

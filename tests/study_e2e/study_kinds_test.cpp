@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "study/study_run.h"
+#include "study_e2e/study_run.h"
 #include "tools/simulate/data_file_reader.h"
 
 namespace study_e2e {

@@ -11,7 +11,7 @@
 #include <map>
 #include <thread>
 
-#include "study/study_run.h"
+#include "study_e2e/study_run.h"
 
 namespace study_e2e {
 namespace {
@@ -34,7 +34,7 @@ std::map<std::string, std::pair<long long, ino_t>> exit_code_files(const study_r
 
 TEST(study_resume_test, AfterCtrlCOnlyTheUnfinishedTasksRunAgain) {
   study_run run;
-  constexpr int tasks = 40;
+  constexpr int tasks = 60;
   // The base first, so that the study below is stopped among its tasks.
   ASSERT_EQ(run.study("jitter", {"--fits", "1", "--jobs", "1"}), 0) << run.standard_error();
   std::filesystem::remove_all(run.directory() / "out/jitter");
@@ -60,7 +60,7 @@ TEST(study_resume_test, AfterCtrlCOnlyTheUnfinishedTasksRunAgain) {
   waitpid(study, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   const auto complete_before = exit_code_files(run, tasks);
-  if (WEXITSTATUS(status) == 0) GTEST_SKIP() << "the study ended before it could be stopped";
+  ASSERT_NE(WEXITSTATUS(status), 0) << "the study ended before it could be stopped";
   EXPECT_EQ(WEXITSTATUS(status), 130) << run.read_file("interrupted.log");
   ASSERT_LT(complete_before.size(), static_cast<std::size_t>(tasks));
   EXPECT_NE(run.read_file("interrupted.log").find("Stopped."), std::string::npos);

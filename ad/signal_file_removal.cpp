@@ -1,0 +1,72 @@
+#include "ad/signal_file_removal.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <csignal>
+#include <cstring>
+
+namespace {
+
+// The platform's four temporary files and the run's lock file, with room to spare.
+constexpr int kSlots = 8;
+
+struct slot {
+  char path[PATH_MAX];
+  volatile std::sig_atomic_t in_use;
+};
+
+slot slots[kSlots];
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGPIPE};
+
+void remove_files_and_end(int signal_number) {
+  for (const slot& entry : slots) {
+    if (entry.in_use) unlink(entry.path);
+  }
+  // The disposition was reset to the default when this handler started (SA_RESETHAND); the
+  // signal raised here waits until the handler returns and then ends the process.
+  raise(signal_number);
+}
+
+void install_handlers() {
+  for (int signal_number : kEndingSignals) {
+    struct sigaction current;
+    if (sigaction(signal_number, nullptr, &current) != 0) continue;
+    // nohup, or a parent that wants EPIPE instead of SIGPIPE, has its way.
+    if (current.sa_handler == SIG_IGN) continue;
+    struct sigaction action = {};
+    action.sa_handler = remove_files_and_end;
+    sigemptyset(&action.sa_mask);
+    for (int other : kEndingSignals) sigaddset(&action.sa_mask, other);
+    action.sa_flags = SA_RESETHAND;
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+}  // namespace
+
+void remove_on_ending_signal(const std::string& path) {
+  static const bool installed = (install_handlers(), true);
+  (void)installed;
+  if (path.size() >= PATH_MAX) return;
+  for (slot& entry : slots) {
+    if (entry.in_use) continue;
+    std::memcpy(entry.path, path.c_str(), path.size() + 1);
+    // The name is complete before a handler can see the slot in use.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    entry.in_use = 1;
+    return;
+  }
+}
+
+void keep_on_ending_signal(const std::string& path) {
+  for (slot& entry : slots) {
+    if (entry.in_use && path == entry.path) {
+      entry.in_use = 0;
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      return;
+    }
+  }
+}

@@ -1,0 +1,64 @@
+#include "ad/signal_file_removal.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/ad/ad_test_support.h"
+
+namespace {
+
+using ad_test::temporary_directory;
+
+class EndingSignalTest : public ::testing::TestWithParam<int> {
+ protected:
+  temporary_directory directory_;
+};
+
+TEST_P(EndingSignalTest, RemovesTheRegisteredFilesAndEndsWithTheSignal) {
+  const std::string kept = directory_.file("kept");
+  const std::string removed = directory_.file("removed");
+  const std::string taken_off = directory_.file("taken_off");
+  EXPECT_EXIT(
+      {
+        for (const std::string& path : {kept, removed, taken_off}) std::ofstream{path};
+        remove_on_ending_signal(removed);
+        remove_on_ending_signal(taken_off);
+        keep_on_ending_signal(taken_off);
+        std::raise(GetParam());
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(GetParam()), "");
+  EXPECT_TRUE(std::filesystem::exists(kept));
+  EXPECT_FALSE(std::filesystem::exists(removed));
+  EXPECT_TRUE(std::filesystem::exists(taken_off));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGPIPE),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == SIGTERM  ? "TERM"
+                                  : info.param == SIGHUP ? "HUP"
+                                                         : "PIPE";
+                         });
+
+// Under nohup SIGHUP is ignored; the handlers must not undo that.
+TEST(IgnoredSignalTest, StaysIgnored) {
+  // A fresh process, so that the handlers are installed there and not inherited.
+  const std::string old_style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::signal(SIGHUP, SIG_IGN);
+        remove_on_ending_signal("no-such-file");
+        std::raise(SIGHUP);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, old_style);
+}
+
+}  // namespace
