@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -40,7 +41,14 @@ void evaluate_saved_chain(const objective_evaluator& evaluator) {
   dvector state(1, n);
   dvector independent(1, n);
   // A record cut short by a chain that ended early is left out.
-  while (file >> state) {
+  for (int record = 1; file >> state; ++record) {
+    for (double value : state) {
+      if (!std::isfinite(value)) {
+        std::cerr << "Error reading file " << name << ": record " << record
+                  << " holds a value that is not finite\n";
+        fatal_exit(1);
+      }
+    }
     parameter_registry::restore_model_values(state);
     parameter_registry::copy_to_independent(independent);
     evaluator.value(independent);

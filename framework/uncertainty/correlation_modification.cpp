@@ -32,6 +32,10 @@ dmatrix read_hessian(int n) {
     case matrix_file_status::short_file:
       std::cerr << "error reading covariance matrix from " << name << '\n';
       break;
+    case matrix_file_status::not_finite:
+      std::cerr << "Error reading " << name << ": row " << rows_read + 1
+                << " of the hessian holds a value that is not finite\n";
+      break;
   }
   fatal_exit(1);
 }

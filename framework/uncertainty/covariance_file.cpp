@@ -1,5 +1,6 @@
 #include "framework/uncertainty/covariance_file.h"
 
+#include <cmath>
 #include <cstdint>
 #include <iostream>
 
@@ -31,6 +32,15 @@ dmatrix read_covariance_file(int n) {
   if (!(file >> covariance)) {
     std::cerr << "error reading covariance matrix from " << name << '\n';
     fatal_exit(1);
+  }
+  for (int i = 1; i <= n; ++i) {
+    for (double value : covariance(i)) {
+      if (!std::isfinite(value)) {
+        std::cerr << "Error reading " << name << ": row " << i
+                  << " of the covariance matrix holds a value that is not finite\n";
+        fatal_exit(1);
+      }
+    }
   }
   return covariance;
 }

@@ -8,6 +8,7 @@
 // A file that cannot be written completely is reported and removed.
 void write_covariance_file(const dmatrix& covariance);
 
-// The covariance of n independent variables. A missing or short file, or one written for
-// another number of variables, ends the run with its message and exit code 1.
+// The covariance of n independent variables. A missing or short file, one written for
+// another number of variables, or one holding a value that is not finite ends the run with
+// its message and exit code 1.
 dmatrix read_covariance_file(int n);

@@ -11,8 +11,6 @@
 #include "framework/uncertainty/work_files.h"
 #include "linalg/linear_algebra.h"
 
-namespace {
-
 // The n×n Hessian as the Hessian stage left it. A count that differs from n means the file
 // was written for another set of active parameters, whose rows would be read misaligned:
 // like a row that cannot be read in full, it ends the run.
@@ -33,9 +31,15 @@ dmatrix read_hessian_file(int n) {
       std::cerr << "Error reading line " << rows_read + 1 << " of the hessian"
                 << " in routine hess_inv()" << '\n';
       break;
+    case matrix_file_status::not_finite:
+      std::cerr << "Error reading " << name << ": row " << rows_read + 1
+                << " of the hessian holds a value that is not finite\n";
+      break;
   }
   fatal_exit(1);
 }
+
+namespace {
 
 void symmetrize(dmatrix& hessian) {
   for (int i = hessian.rowmin(); i <= hessian.rowmax(); ++i) {

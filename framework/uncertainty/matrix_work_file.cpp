@@ -1,8 +1,20 @@
 #include "framework/uncertainty/matrix_work_file.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "framework/core/binary_stream.h"
+
+namespace {
+
+bool all_finite(const dvector& values) {
+  for (double value : values) {
+    if (!std::isfinite(value)) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 matrix_file_status read_square_matrix_file(const std::string& name, int n, dmatrix& matrix,
                                            int& rows_read, int& open_error) {
@@ -15,6 +27,7 @@ matrix_file_status read_square_matrix_file(const std::string& name, int n, dmatr
   matrix.allocate(1, n, 1, n);
   for (int i = 1; i <= n; ++i) {
     if (!(file >> matrix(i))) return matrix_file_status::short_file;
+    if (!all_finite(matrix(i))) return matrix_file_status::not_finite;
     ++rows_read;
   }
   return matrix_file_status::ok;

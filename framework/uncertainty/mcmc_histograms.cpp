@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <sstream>
 #include <utility>
 
 #include "base/text_output_file.h"
@@ -37,12 +38,6 @@ void occupied_range(const dmatrix& counts, int k, int& lower, int& upper) {
   upper = last == edge ? last : last + 1;
 }
 
-bool all_positive(const dvector& values) {
-  for (double value : values) {
-    if (!(value > 0)) return false;
-  }
-  return true;
-}
 
 // Strict reading of the numbers of ".hst"; the first failure leaves the file failed.
 class histogram_file_reader {
@@ -238,18 +233,13 @@ bool mcmc_histograms::read(int n, mcmc_restart_state& state) {
   file.fill(state.parameters);
   state.seed = file.next<int>();
   counts_.fill(0.0);
-  // The reader only makes sure these are numbers; a step scale or bin width of 0 would freeze
-  // the chain or empty its histograms without a word, so a value that no chain can leave marks
-  // the file corrupt.
-  bool bins_valid =
-      samples > 0 && state.step_scale > 0 && all_positive(width_) && all_positive(spread_);
+  bool bins_valid = true;
   for (int k = 1; k <= size() && file.good() && bins_valid; ++k) {
     bins_valid = -half_width <= lower(k) && lower(k) <= upper(k) && upper(k) <= half_width;
     for (int j = lower(k); bins_valid && j <= upper(k); ++j) {
       file.next<double>();
       const double density = file.next<double>();
       counts_(k, j) = density * samples * width_(k);
-      bins_valid = density >= 0 && std::isfinite(counts_(k, j));
     }
   }
   // Histograms of another set of quantities would leave numbers over or run out.
@@ -257,6 +247,35 @@ bool mcmc_histograms::read(int n, mcmc_restart_state& state) {
     std::cerr << "Error reading file " << histogram_name_ << '\n';
     return false;
   }
+  const std::string impossible = impossible_value(samples, state.step_scale);
+  if (!impossible.empty()) {
+    std::cerr << "Error reading file " << histogram_name_ << ": " << impossible << '\n';
+    return false;
+  }
   set_up_ = true;
   return true;
+}
+
+// A chain writes a positive sample size (when it samples anything), scale, bin widths and
+// spreads, and densities that are not negative. Anything else would freeze a restarted
+// chain or wipe its histograms.
+std::string mcmc_histograms::impossible_value(int samples, double step_scale) const {
+  const auto not_positive = [](const std::string& what, double value) {
+    std::ostringstream text;
+    text << what << " is " << value << "; it must be positive";
+    return text.str();
+  };
+  if (size() > 0 && samples <= 0) return not_positive("the sample size", samples);
+  if (!(step_scale > 0)) return not_positive("the step size scaling factor", step_scale);
+  for (int k = 1; k <= size(); ++k) {
+    const std::string& label = labels_[k - 1];
+    if (!(width_(k) > 0)) return not_positive("the step size of " + label, width_(k));
+    if (!(spread_(k) > 0)) return not_positive("the standard dev of " + label, spread_(k));
+    for (double count : counts_(k)) {
+      if (count < 0) return "the histogram of " + label + " holds a negative density";
+      if (!std::isfinite(count))
+        return "the histogram of " + label + " holds a density too large to give a count";
+    }
+  }
+  return "";
 }

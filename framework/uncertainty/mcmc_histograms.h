@@ -51,9 +51,9 @@ class mcmc_histograms {
   void write(double step_scale, const dvector& parameters, int32_t seed) const;
   // Reads ".hst" of a chain of n parameters: the histograms, set up, and the chain's state.
   // false, with the reason on the error stream, when the file is missing, belongs to another
-  // number of parameters or quantities, cannot be read in full, or holds a sample size, step
-  // scale, bin width, spread or density that no chain can have (not positive; a density
-  // may be 0).
+  // number of parameters or quantities, cannot be read in full, or holds a value no chain
+  // writes (a sample size, scale, bin width or spread that is not positive, a negative
+  // density or one too large to give a count).
   bool read(int n, mcmc_restart_state& state);
 
   // The bin a value of element k falls in: its distance from the mean in bin widths,
@@ -70,6 +70,8 @@ class mcmc_histograms {
   int size() const { return static_cast<int>(labels_.size()); }
   void bin(const dvector& values);
   void bin_stored_records();
+  // Why the restored values cannot come from a chain; empty when they can.
+  std::string impossible_value(int samples, double step_scale) const;
 
   std::vector<std::string> labels_;
   std::string store_name_;

@@ -13,40 +13,13 @@
 
 #include "ad/derivatives.h"
 #include "ad/dvar_vector.h"
-#include "linalg/dvector.h"
 #include "ad/gradient_structure.h"
+#include "linalg/dvector.h"
+#include "support/temporary_directory.h"
 
 namespace ad_test {
 
-// A fresh directory under the system's temporary directory, removed with its contents.
-class temporary_directory {
- public:
-  temporary_directory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "shoal_ad_XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    if (path_.empty()) ADD_FAILURE() << "cannot create a temporary directory";
-  }
-  ~temporary_directory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  temporary_directory(const temporary_directory&) = delete;
-  temporary_directory& operator=(const temporary_directory&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::string path_;
-};
+using ::temporary_directory;
 
 // Sets an environment variable (or removes it, for nullopt) and restores the old state.
 class scoped_environment_variable {

@@ -119,8 +119,11 @@ struct bad_input_case {
 };
 
 constexpr const char* tiny_data = "tests/fixtures/tiny.dat";
-const std::string cannot_continue =
-    "Error reading file shoal.hst\nCannot continue the chain of an earlier run (-mcr)\n";
+// The reader's message, then why the chain stops.
+std::string cannot_continue(const std::string& reason) {
+  return "Error reading file shoal.hst: " + reason +
+         "\nCannot continue the chain of an earlier run (-mcr)\n";
+}
 // The files a chain writes; a refused restart writes none of them.
 const std::vector<std::string> chain_files = {"shoal.psv", "shoal.mcm", "shoal.ecm", "sims",
                                               "shoal.mc2"};
@@ -164,19 +167,19 @@ const bad_input_case bad_input_cases[] = {
      {{"shoal.hst", [] { return restart_file_with(3, "0"); }}},
      {},
      {"-mcmc", "1000", "-mcr"},
-     cannot_continue,
+     cannot_continue("the step size scaling factor is 0; it must be positive"),
      chain_files},
     {"RestartWithBinWidthZero",
      {{"shoal.hst", [] { return restart_file_with(5, "0"); }}},
      {},
      {"-mcmc", "1000", "-mcr"},
-     cannot_continue,
+     cannot_continue("the step size of sd_r_P_tot is 0; it must be positive"),
      chain_files},
     {"RestartWithNoSamples",
      {{"shoal.hst", [] { return restart_file_with(1, "0"); }}},
      {},
      {"-mcmc", "1000", "-mcr"},
-     cannot_continue,
+     cannot_continue("the sample size is 0; it must be positive"),
      chain_files},
     {"DataFileIsADirectory",
      {},

@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/ad_comm.h"
 #include "base/hooks.h"
+#include "framework/core/ad_comm.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/stddev_params.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "model/model_parameters.h"
 #include "support/program_run.h"
+#include "support/temporary_directory.h"
 #include "tests/model/model_test_support.h"
 
 namespace {
@@ -102,7 +103,7 @@ void print_nothing(const char*) {}
 // uncertainty stages run after the estimation as a plain run does.
 struct fitted_model {
   std::string original_directory;
-  std::string directory;
+  temporary_directory directory;
   null_buffer sink;
   std::streambuf* saved_cout = nullptr;
   print_function saved_print_hook = nullptr;
@@ -158,13 +159,10 @@ class EstimateAgreementTest : public ::testing::Test {
     char original[PATH_MAX];
     ASSERT_NE(getcwd(original, sizeof original), nullptr);
     fitted->original_directory = original;
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "shoal_agreement_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    fitted->directory = pattern;
+    const std::string& directory = fitted->directory.path();
     std::filesystem::copy_file(source_path("examples/shoal.dat"),
-                               std::filesystem::path(pattern) / "shoal.dat");
-    ASSERT_EQ(chdir(pattern.c_str()), 0);
+                               std::filesystem::path(directory) / "shoal.dat");
+    ASSERT_EQ(chdir(directory.c_str()), 0);
     fitted->saved_cout = std::cout.rdbuf(&fitted->sink);
     fitted->saved_print_hook = print_hook;
     print_hook = print_nothing;
@@ -190,7 +188,6 @@ class EstimateAgreementTest : public ::testing::Test {
     std::cout.rdbuf(fitted->saved_cout);
     print_hook = fitted->saved_print_hook;
     EXPECT_EQ(chdir(fitted->original_directory.c_str()), 0);
-    std::filesystem::remove_all(fitted->directory);
     delete fitted;
     fitted = nullptr;
   }

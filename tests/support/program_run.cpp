@@ -17,16 +17,9 @@ std::string shell_quote(const std::string& text) {
 
 }  // namespace
 
-program_run::program_run() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "shoal-run-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  directory_ = pattern;
-}
+program_run::program_run() : directory_(scratch_.path()) {}
 
-program_run::~program_run() {
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
-}
+program_run::~program_run() = default;
 
 void program_run::copy_in(const std::filesystem::path& source, const std::string& name) const {
   std::filesystem::copy_file(source, directory_ / name,

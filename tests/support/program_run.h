@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temporary_directory.h"
+
 // Runs a built program of the project in its own temporary directory, as a user would from
 // a shell, with no standard input (or with text piped into it), and keeps what it printed and
 // left behind.
@@ -33,6 +35,7 @@ class program_run {
  private:
   int run_command(const std::string& command);
 
+  temporary_directory scratch_;
   std::filesystem::path directory_;
   std::string standard_output_;
   std::string standard_error_;

@@ -27,9 +27,7 @@ std::string contents(const std::filesystem::path& file) {
 
 running_program::running_program(const std::filesystem::path& directory, const std::string& program,
                                  const std::vector<std::string>& arguments) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "shoal-output-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  output_directory_ = pattern;
+  output_directory_ = output_scratch_.path();
   const std::string output = (output_directory_ / "stdout").string();
   const std::string error = (output_directory_ / "stderr").string();
   std::vector<char*> argv;
@@ -66,8 +64,6 @@ running_program::~running_program() {
     waitpid(pid_, nullptr, 0);
   }
   if (input_writer_ >= 0) close(input_writer_);
-  std::error_code ignored;
-  std::filesystem::remove_all(output_directory_, ignored);
 }
 
 bool running_program::has_ended() {

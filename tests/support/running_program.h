@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temporary_directory.h"
+
 // A built program started in a directory and left running, so that a test can signal it or
 // start another run beside it. Its standard input is an open pipe that never delivers
 // anything, as for a script whose input stays open; standard output and error go to files
@@ -37,5 +39,6 @@ class running_program {
   int input_writer_ = -1;
   int status_ = 0;
   bool ended_ = false;
+  temporary_directory output_scratch_;
   std::filesystem::path output_directory_;
 };

@@ -12,6 +12,7 @@
 
 #include "base/failed_writes.h"
 #include "framework/core/ad_comm.h"
+#include "support/temporary_directory.h"
 
 // Runs each test in a fresh empty directory with no failed write noted.
 class scratch_directory_test : public ::testing::Test {
@@ -20,17 +21,13 @@ class scratch_directory_test : public ::testing::Test {
     char original[PATH_MAX];
     ASSERT_NE(getcwd(original, sizeof original), nullptr);
     original_directory_ = original;
-    char pattern[] = "/tmp/shoal_run_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    ASSERT_EQ(chdir(directory_.c_str()), 0);
+    ASSERT_EQ(chdir(directory_.path().c_str()), 0);
     process_failed_writes().clear();
   }
 
   void TearDown() override {
     process_failed_writes().clear();
     ASSERT_EQ(chdir(original_directory_.c_str()), 0);
-    std::filesystem::remove_all(directory_);
   }
 
   static void write_file(const std::string& name, const std::string& contents) {
@@ -45,5 +42,5 @@ class scratch_directory_test : public ::testing::Test {
 
  private:
   std::string original_directory_;
-  std::string directory_;
+  temporary_directory directory_;
 };

@@ -7,7 +7,7 @@
 #include "ad/gradient_structure.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "linear_quadratic_model.h"
-#include "uncertainty_test.h"
+#include "uncertainty_fixture.h"
 
 namespace {
 

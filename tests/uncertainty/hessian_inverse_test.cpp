@@ -7,7 +7,7 @@
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "linear_quadratic_model.h"
 #include "support/command_line.h"
-#include "uncertainty_test.h"
+#include "uncertainty_fixture.h"
 
 namespace {
 
@@ -162,6 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         failing_hessian_case{"ShortRow", hessian_bytes(2, {4.0, 2.0, 2.0}),
                              "^Error reading line 2 of the hessian in routine hess_inv\\(\\)\n$"},
+        failing_hessian_case{
+            "NotFinite", hessian_bytes(2, {4.0, 1.0, std::nan(""), 3.0}),
+            "^Error reading kelvane.hes: row 2 of the hessian holds a value that is not finite\n$"},
         failing_hessian_case{"Empty", "",
                              "^Number of active variables in file kelvane.hes is wrong\n$"},
         failing_hessian_case{"NotPositiveDefinite", hessian_bytes(2, {1.0, 2.0, 2.0, 1.0}),

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/core/stddev_params.h"
-#include "uncertainty_test.h"
+#include "uncertainty_fixture.h"
 
 namespace {
 
@@ -173,9 +173,8 @@ std::vector<std::string> one_more_quantity(std::vector<std::string> lines) {
   lines.push_back("1 0");
   return lines;
 }
-
-// Values no chain can leave: the chain would freeze, or its histograms would be lost.
-std::vector<std::string> no_samples(std::vector<std::string> lines) {
+// Values no chain writes: each would freeze a restarted chain or wipe its histograms.
+std::vector<std::string> zero_sample_size(std::vector<std::string> lines) {
   lines[1] = "0";
   return lines;
 }
@@ -183,21 +182,29 @@ std::vector<std::string> zero_step_scale(std::vector<std::string> lines) {
   lines[3] = "0";
   return lines;
 }
-std::vector<std::string> negative_step_scale(std::vector<std::string> lines) {
-  lines[3] = "-0.5";
-  return lines;
-}
 std::vector<std::string> zero_bin_width(std::vector<std::string> lines) {
   lines[5] = " 0.249844 0";
   return lines;
 }
-std::vector<std::string> zero_spread(std::vector<std::string> lines) {
-  lines[9] = " 2 0";
+std::vector<std::string> negative_spread(std::vector<std::string> lines) {
+  lines[9] = " -2 2e-10";
   return lines;
 }
-// The first bin of the first quantity follows its label line.
 std::vector<std::string> negative_density(std::vector<std::string> lines) {
-  lines[21] = lines[21].substr(0, lines[21].find(' ')) + " -1";
+  lines[22] = "9.00062 -2.00125";
+  return lines;
+}
+std::vector<std::string> overflowing_density(std::vector<std::string> lines) {
+  lines[22] = "9.00062 1e308";
+  return lines;
+}
+
+std::vector<std::string> negative_step_scale(std::vector<std::string> lines) {
+  lines[3] = "-0.5";
+  return lines;
+}
+std::vector<std::string> zero_spread(std::vector<std::string> lines) {
+  lines[9] = " 2 0";
   return lines;
 }
 
@@ -209,12 +216,22 @@ const unusable_restart_case unusable_restarts[] = {
     {"cut_short", cut_short, 2, "Error reading file prog.hst\n"},
     {"not_a_number", not_a_number, 2, "Error reading file prog.hst\n"},
     {"other_quantities", one_more_quantity, 2, "Error reading file prog.hst\n"},
-    {"no_samples", no_samples, 2, "Error reading file prog.hst\n"},
-    {"zero_step_scale", zero_step_scale, 2, "Error reading file prog.hst\n"},
-    {"negative_step_scale", negative_step_scale, 2, "Error reading file prog.hst\n"},
-    {"zero_bin_width", zero_bin_width, 2, "Error reading file prog.hst\n"},
-    {"zero_spread", zero_spread, 2, "Error reading file prog.hst\n"},
-    {"negative_density", negative_density, 2, "Error reading file prog.hst\n"},
+    {"zero_sample_size", zero_sample_size, 2,
+     "Error reading file prog.hst: the sample size is 0; it must be positive\n"},
+    {"zero_step_scale", zero_step_scale, 2,
+     "Error reading file prog.hst: the step size scaling factor is 0; it must be positive\n"},
+    {"negative_step_scale", negative_step_scale, 2,
+     "Error reading file prog.hst: the step size scaling factor is -0.5; it must be positive\n"},
+    {"zero_spread", zero_spread, 2,
+     "Error reading file prog.hst: the standard dev of v[2] is 0; it must be positive\n"},
+    {"zero_bin_width", zero_bin_width, 2,
+     "Error reading file prog.hst: the step size of v[2] is 0; it must be positive\n"},
+    {"negative_spread", negative_spread, 2,
+     "Error reading file prog.hst: the standard dev of a is -2; it must be positive\n"},
+    {"negative_density", negative_density, 2,
+     "Error reading file prog.hst: the histogram of a holds a negative density\n"},
+    {"overflowing_density", overflowing_density, 2,
+     "Error reading file prog.hst: the histogram of a holds a density too large to give a count\n"},
 };
 
 class unusable_restart_test : public histograms_test,
@@ -239,6 +256,7 @@ TEST_P(unusable_restart_test, IsRefusedWithAMessage) {
   CaptureStderr();
   EXPECT_FALSE(histograms->read(GetParam().parameters, state));
   EXPECT_EQ(GetCapturedStderr(), GetParam().message);
+  EXPECT_FALSE(histograms->is_set_up());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, unusable_restart_test, ::testing::ValuesIn(unusable_restarts),

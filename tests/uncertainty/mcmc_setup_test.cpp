@@ -150,6 +150,11 @@ const missing_covariance_case missing_covariances[] = {
      "kelvane.hes",
      std::string("\x02\0\0\0", 4) + std::string(24, '\0'),
      "error reading covariance matrix from kelvane.hes\n"},
+    {"hessian_not_finite",
+     {"-mcrb"},
+     "kelvane.hes",
+     std::string("\x02\0\0\0", 4) + std::string(24, '\0') + std::string("\0\0\0\0\0\0\xf0\x7f", 8),
+     "Error reading kelvane.hes: row 2 of the hessian holds a value that is not finite\n"},
 };
 
 class missing_covariance_test : public setup_test,

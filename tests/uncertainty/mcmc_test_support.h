@@ -12,7 +12,7 @@
 #include "framework/core/stddev_params.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "support/command_line.h"
-#include "uncertainty_test.h"
+#include "uncertainty_fixture.h"
 
 // One parameter of the sampler's test model: a normal posterior with the given centre and
 // standard deviation, cut to the bounds when it has any.

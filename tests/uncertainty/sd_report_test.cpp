@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,7 @@
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "linear_quadratic_model.h"
 #include "support/command_line.h"
-#include "uncertainty_test.h"
+#include "uncertainty_fixture.h"
 
 namespace {
 
@@ -154,7 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
                                3,
                                "^Incorrect number of independent variables in file kelvane.cov\n$"},
         broken_covariance_case{
-            "Short", {4, 1, 1}, 2, "^error reading covariance matrix from kelvane.cov\n$"}),
+            "Short", {4, 1, 1}, 2, "^error reading covariance matrix from kelvane.cov\n$"},
+        broken_covariance_case{"NotFinite",
+                               {4, HUGE_VAL, 1, 4},
+                               2,
+                               "^Error reading kelvane.cov: row 1 of the covariance matrix holds "
+                               "a value that is not finite\n$"}),
     [](const ::testing::TestParamInfo<broken_covariance_case>& info) {
       return info.param.description;
     });

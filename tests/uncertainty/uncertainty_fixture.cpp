@@ -1,4 +1,4 @@
-#include "uncertainty_test.h"
+#include "uncertainty_fixture.h"
 
 #include <cstring>
 #include <filesystem>

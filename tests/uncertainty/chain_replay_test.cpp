@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,6 +65,16 @@ TEST_F(replay_test, LeavesOutARecordCutShort) {
   replay();
   EXPECT_EQ(errors, "Incomplete last record in file prog.psv ignored\n");
   expect_evaluated(states);
+}
+
+TEST_F(replay_test, EndsTheRunAtARecordThatIsNotFinite) {
+  save_a_chain();
+  std::string bytes = read_file("prog.psv");
+  const double not_a_number = std::nan("");
+  bytes.replace(4 + 2 * 16 + 8, 8, reinterpret_cast<const char*>(&not_a_number), 8);
+  write_file("prog.psv", bytes);
+  EXPECT_EXIT(model_.run_stages(ad_comm::argc(), ad_comm::argv()), ::testing::ExitedWithCode(1),
+              "^Error reading file prog.psv: record 3 holds a value that is not finite\n$");
 }
 
 struct unusable_chain_case {

@@ -1,0 +1,170 @@
+// The saved chain (".psv"): replayed state by state under "-mceval", and taken up again by
+// a restarted chain that appends to it.
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/ad_comm.h"
+#include "framework/driver/function_minimizer.h"
+#include "framework/core/objective_function_value.h"
+#include "framework/core/param_init_number.h"
+#include "framework/uncertainty/saved_chain.h"
+#include "framework/uncertainty/uncertainty_stages.h"
+#include "fuzz_support.h"
+
+namespace {
+
+constexpr const char* reader = "saved chain";
+// Small, so that an input is short and runs fast: what the reader checks does not depend on
+// the count.
+constexpr int parameter_count = 2;
+constexpr size_t record_size = 8 * parameter_count;
+
+// Unbounded parameters, so that a replayed state reaches the objective unchanged; the
+// objective notes every state it is evaluated at.
+class recording_model : public function_minimizer {
+ public:
+  recording_model() : function_minimizer(150000) {
+    for (int i = 1; i <= parameter_count; ++i) {
+      parameters_.push_back(std::make_unique<param_init_number>());
+      parameters_.back()->allocate(("x" + std::to_string(i)).c_str());
+    }
+  }
+
+  void evaluate_objective() override {
+    std::vector<double> state;
+    for (const auto& parameter : parameters_) state.push_back(parameter->value());
+    evaluated.push_back(state);
+    f_ = 0.0;
+  }
+
+  std::vector<std::vector<double>> evaluated;
+
+ private:
+  std::vector<std::unique_ptr<param_init_number>> parameters_;
+  objective_function_value f_;
+};
+
+std::unique_ptr<recording_model> model;
+std::string chain_path;
+
+int32_t little_endian_int(const uint8_t* bytes) {
+  uint32_t bits = 0;
+  for (int i = 3; i >= 0; --i) bits = (bits << 8) | bytes[i];
+  int32_t value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+double little_endian_double(const uint8_t* bytes) {
+  uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+bool holds_chain_of_model(const uint8_t* data, size_t size) {
+  return size >= 4 && little_endian_int(data) == parameter_count;
+}
+
+std::vector<double> record(const uint8_t* data, size_t index) {
+  std::vector<double> values;
+  for (size_t i = 0; i < parameter_count; ++i) {
+    values.push_back(little_endian_double(data + 4 + index * record_size + 8 * i));
+  }
+  return values;
+}
+
+bool all_finite(const std::vector<double>& values) {
+  for (double value : values) {
+    if (!std::isfinite(value)) return false;
+  }
+  return true;
+}
+
+// The replay evaluates the complete records of a file of the model's parameter count in
+// order, each at exactly its values, and nothing else; a record holding a value that is
+// not finite ends the replay before that record is evaluated.
+void replay(const uint8_t* data, size_t size) {
+  model->evaluated.clear();
+  bool refused = false;
+  try {
+    evaluate_saved_chain(model->evaluator());
+  } catch (const reader_refused& refusal) {
+    expect_promise(refusal.exit_code != 0, reader, "refused with exit code 0");
+    refused = true;
+  }
+  const std::vector<std::vector<double>>& evaluated = model->evaluated;
+  if (!holds_chain_of_model(data, size)) {
+    expect_promise(evaluated.empty() && !refused, reader, "a file of another model was replayed");
+    return;
+  }
+  const size_t records = (size - 4) / record_size;
+  expect_promise(evaluated.size() <= records, reader, "more states than complete records");
+  for (size_t k = 0; k < evaluated.size(); ++k) {
+    const std::vector<double> saved = record(data, k);
+    expect_promise(all_finite(saved), reader, "a state that is not finite was replayed");
+    expect_promise(std::memcmp(evaluated[k].data(), saved.data(), record_size) == 0, reader,
+                   "a state was replayed at other values");
+  }
+  if (refused) {
+    expect_promise(evaluated.size() < records && !all_finite(record(data, evaluated.size())),
+                   reader, "a replay ended before a finite record");
+  } else {
+    expect_promise(evaluated.size() == records, reader, "a complete record was left out");
+  }
+}
+
+std::vector<uint8_t> file_bytes(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return bytes;
+  uint8_t block[4096];
+  size_t count;
+  while ((count = std::fread(block, 1, sizeof block, file)) > 0) {
+    bytes.insert(bytes.end(), block, block + count);
+  }
+  std::fclose(file);
+  return bytes;
+}
+
+// A restarted chain keeps the complete records of a file of the model's parameter count,
+// drops a cut record, and starts a new file for any other; either way the file then holds
+// the count and whole records.
+void continue_chain(const uint8_t* data, size_t size) {
+  saved_chain_writer(parameter_count, true).close();
+  const std::vector<uint8_t> kept = file_bytes(chain_path);
+  expect_promise(
+      holds_chain_of_model(kept.data(), kept.size()) && (kept.size() - 4) % record_size == 0,
+      reader, "the continued file is not the count and whole records");
+  if (holds_chain_of_model(data, size)) {
+    const size_t records = (size - 4) / record_size;
+    expect_promise(kept.size() == 4 + records * record_size &&
+                       std::memcmp(kept.data(), data, kept.size()) == 0,
+                   reader, "the continued file lost or changed a complete record");
+  } else {
+    expect_promise(kept.size() == 4, reader, "a file of another model was continued");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  install_fuzz_hooks();
+  ad_comm::program_name() = scratch_path("shoal");
+  chain_path = scratch_path("shoal.psv");
+  model = std::make_unique<recording_model>();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  write_input_file(chain_path, data, size);
+  replay(data, size);
+  continue_chain(data, size);
+  return 0;
+}

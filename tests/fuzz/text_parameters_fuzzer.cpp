@@ -1,0 +1,29 @@
+// The text initial parameter file (".pin"), read value by value as the parameters are declared.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/core/ad_comm.h"
+#include "fuzz_support.h"
+#include "initial_values_check.h"
+
+namespace {
+
+std::string parameter_file_path;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  install_fuzz_hooks();
+  parameter_file_path = scratch_path("shoal.pin");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  write_input_file(parameter_file_path, data, size);
+  ad_comm::parameter_stream() = std::make_unique<cifstream>(parameter_file_path, '#');
+  expect_finite_initial_values("text parameter file");
+  ad_comm::parameter_stream().reset();
+  return 0;
+}
