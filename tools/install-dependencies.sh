@@ -5,9 +5,10 @@
 # through sudo.
 set -euo pipefail
 
-# clang and libclang-rt-14-dev (which carries libFuzzer) build the fuzz targets.
+# clang and libclang-rt-14-dev (which carries libFuzzer) build the fuzz targets; slurm-wlm and
+# munge run the single-node cluster of the Slurm engine's test.
 packages=(g++ cmake make libeigen3-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  nlohmann-json3-dev chromium clang libclang-rt-14-dev)
+  nlohmann-json3-dev chromium clang libclang-rt-14-dev slurm-wlm munge)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

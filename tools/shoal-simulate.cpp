@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "tools/simulate/data_file_reader.h"
 #include "tools/simulate/data_file_writer.h"
 #include "tools/simulate/model_parameter_values.h"
 #include "tools/simulate/simulation_options.h"
@@ -12,8 +13,16 @@ int main(int argc, char** argv) {
   const simulation_options options = parse_options(argc, argv);
   const parameter_values values =
       options.params_file.empty() ? model_start_values() : read_parameter_file(options.params_file);
-  const simulated_data data = simulate_data(
-      to_model_scale(values), {options.years, options.first_year, options.seed, options.noise});
+  simulation_settings settings{options.years, options.first_year, options.seed, options.noise,
+                               options.series_noise};
+  if (!options.catches_file.empty()) {
+    try {
+      settings.observed_rows = read_data_file(options.catches_file).rows;
+    } catch (const data_file_error& error) {
+      usage_error(std::string("--catches-from: ") + error.what());
+    }
+  }
+  const simulated_data data = simulate_data(to_model_scale(values), settings);
   for (const std::string& series : data.floored_series) {
     std::cerr << "shoal-simulate: warning: the biomass of " << series
               << " fell below the model's floor of 0.01 in some year\n";

@@ -170,6 +170,41 @@ TEST_F(simulator_test, NoiseChangesOnlyTheObservedBiomass) {
   EXPECT_NE(noisy.rows[0][1], quiet.rows[0][1]);
 }
 
+TEST_F(simulator_test, SeriesNoiseTakesThePlaceOfTheCommonNoise) {
+  ASSERT_EQ(simulate({"--years", "4", "--noise", "0"}), 0);
+  const std::string quiet = data_lines(run_.standard_output());
+  std::vector<std::string> arguments = {"--years", "4", "--noise", "0.3"};
+  for (const char* series :
+       {"P_tot", "F_tot", "B_GB", "B_GOM", "B_SNE", "S_GB", "S_GOM", "S_SNE"}) {
+    arguments.push_back("--series-noise");
+    arguments.push_back(std::string(series) + "=0");
+  }
+  ASSERT_EQ(simulate(arguments), 0) << run_.standard_error();
+  EXPECT_EQ(data_lines(run_.standard_output()), quiet);
+  // An area's own noise comes before its stock's total.
+  arguments.push_back("--series-noise=P_GOM=0.3");
+  ASSERT_EQ(simulate(arguments), 0);
+  EXPECT_NE(data_lines(run_.standard_output()), quiet);
+}
+
+TEST_F(simulator_test, CatchesFromADataFileAreCopiedWithItsYears) {
+  ASSERT_EQ(
+      simulate({"--years", "5", "--first-year", "1990", "--seed", "3", "--output", "seen.dat"}), 0);
+  const data_file seen = parse(run_.read_file("seen.dat"));
+  ASSERT_EQ(simulate({"--catches-from", "seen.dat", "--seed", "9", "--years", "30"}), 0)
+      << run_.standard_error();
+  const data_file simulated = parse(run_.standard_output());
+  ASSERT_EQ(simulated.rows.size(), 5u);
+  for (std::size_t year = 0; year < 5; ++year) {
+    EXPECT_EQ(simulated.rows[year][0], seen.rows[year][0]);
+    // Catches of every stock in GB (columns 17-31), GOM (47-61) and SNE (75-87).
+    for (int col : {17, 25, 31, 47, 61, 75, 87}) {
+      EXPECT_EQ(simulated.rows[year][col - 1], seen.rows[year][col - 1]) << year << ", " << col;
+    }
+  }
+  EXPECT_NE(simulated.rows[2][1], seen.rows[2][1]);
+}
+
 struct shape_case {
   int years;
   long long first_year;
@@ -368,6 +403,14 @@ INSTANTIATE_TEST_SUITE_P(
         bad_input_case{{"--noise", "-0.1"}, 0, -1, "", "--noise needs a number from 0 to 5"},
         bad_input_case{{"--noise", "nan"}, 0, -1, "", "--noise needs"},
         bad_input_case{{"--output="}, 0, -1, "", "--output needs a file name"},
+        bad_input_case{{"--series-noise", "X_GB=0.1"}, 0, -1, "", "--series-noise needs NAME=SD"},
+        bad_input_case{{"--series-noise", "B_GB"}, 0, -1, "", "--series-noise needs NAME=SD"},
+        bad_input_case{{"--series-noise", "B_GB=6"}, 0, -1, "", "--series-noise needs NAME=SD"},
+        bad_input_case{{"--catches-from", "missing.dat"},
+                       0,
+                       -1,
+                       "",
+                       "--catches-from: missing.dat: cannot be read"},
         bad_input_case{{"--bogus", "1"}, 0, -1, "", "unknown option --bogus"},
         bad_input_case{{"stray"}, 0, -1, "", "unexpected argument \"stray\""}));
 

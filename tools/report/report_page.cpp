@@ -66,14 +66,20 @@ std::string render_report_page(const nlohmann::ordered_json& report) {
   for (const auto& directory : report["run"]["directories"]) {
     directories += (directories.empty() ? "" : ", ") + directory.get<std::string>();
   }
-  const std::string title = html_escaped("shoal-report: " + directories + " — " +
-                                         report["convergence"]["verdict"].get<std::string>());
-  const std::string data = json_for_script(report);
-  return fill_template(page_assets::page_template, {{"@@TITLE@@", title},
+  return render_page(
+      "shoal-report: " + directories + " — " + report["convergence"]["verdict"].get<std::string>(),
+      report, page_assets::script);
+}
+
+std::string render_page(const std::string& title, const nlohmann::ordered_json& data,
+                        std::string_view script) {
+  const std::string escaped_title = html_escaped(title);
+  const std::string embedded_data = json_for_script(data);
+  return fill_template(page_assets::page_template, {{"@@TITLE@@", escaped_title},
                                                     {"@@STYLE@@", page_assets::style},
                                                     {"@@VEGA@@", page_assets::vega},
                                                     {"@@VEGA_LITE@@", page_assets::vega_lite},
                                                     {"@@VEGA_EMBED@@", page_assets::vega_embed},
-                                                    {"@@DATA@@", data},
-                                                    {"@@SCRIPT@@", page_assets::script}});
+                                                    {"@@DATA@@", embedded_data},
+                                                    {"@@SCRIPT@@", script}});
 }

@@ -24,6 +24,14 @@ const char* const usage_text =
     "  --first-year Y  calendar year of the first row, written in column 1 (default 1980)\n"
     "  --noise SD      standard deviation, on the log scale, of the lognormal noise of the\n"
     "                  observed biomass, 0 to 5 (default 0.15); catches are written as taken\n"
+    "  --series-noise NAME=SD\n"
+    "                  the noise of one biomass series instead: NAME is B_GB, B_GOM, B_SNE,\n"
+    "                  S_GB, S_GOM, S_SNE, P_GB, P_GOM, P_SNE, F_GB, F_GOM, F_SNE, or P_tot or\n"
+    "                  F_tot for the three areas of P or F (repeatable)\n"
+    "  --catches-from FILE\n"
+    "                  take the years, the catches and the area shares of P and F as FILE\n"
+    "                  (a data file of the model) holds them; --years and --first-year\n"
+    "                  then do not apply\n"
     "  --params FILE   parameter values: a text file laid out like the model's .pin file,\n"
     "                  33 values in declaration order, '#' starting a comment\n"
     "                  (default: the model's start values)\n"
@@ -65,9 +73,20 @@ bool parse_real(const std::string& text, double& value) {
   return errno == 0 && *end == '\0' && std::isfinite(value);
 }
 
+bool is_series_name(const std::string& name) {
+  if (name == "P_tot" || name == "F_tot") return true;
+  for (const char* stock_code : {"B", "S", "F", "P"}) {
+    for (const char* area_code : {"GB", "GOM", "SNE"}) {
+      if (name == std::string(stock_code) + "_" + area_code) return true;
+    }
+  }
+  return false;
+}
+
 bool takes_value(const std::string& option) {
   return option == "--years" || option == "--seed" || option == "--first-year" ||
-         option == "--noise" || option == "--params" || option == "--output";
+         option == "--noise" || option == "--series-noise" || option == "--catches-from" ||
+         option == "--params" || option == "--output";
 }
 
 // option is one of those takes_value accepts.
@@ -93,6 +112,18 @@ void apply_option(const std::string& option, const std::string& value,
     if (!parse_real(value, options.noise) || options.noise < 0 || options.noise > max_noise) {
       bad_value(option, "a number from 0 to 5", value);
     }
+  } else if (option == "--series-noise") {
+    const std::size_t equals = value.find('=');
+    const std::string name = value.substr(0, equals);
+    double noise = 0;
+    if (equals == std::string::npos || !is_series_name(name) ||
+        !parse_real(value.substr(equals + 1), noise) || noise < 0 || noise > max_noise) {
+      bad_value(option, "NAME=SD with a series name and a number from 0 to 5", value);
+    }
+    options.series_noise[name] = noise;
+  } else if (option == "--catches-from") {
+    if (value.empty()) bad_value(option, "a file name", value);
+    options.catches_file = value;
   } else if (option == "--params") {
     if (value.empty()) bad_value(option, "a file name", value);
     options.params_file = value;
@@ -136,8 +167,17 @@ simulation_options parse_options(int argc, char** argv) {
 
 std::string describe_options(const simulation_options& options) {
   std::ostringstream text;
-  text << "--years " << options.years << " --seed " << options.seed << " --first-year "
-       << options.first_year << " --noise " << options.noise;
+  if (options.catches_file.empty()) {
+    text << "--years " << options.years << " --seed " << options.seed << " --first-year "
+         << options.first_year;
+  } else {
+    text << "--seed " << options.seed;
+  }
+  text << " --noise " << options.noise;
+  for (const auto& [name, noise] : options.series_noise) {
+    text << " --series-noise " << name << "=" << noise;
+  }
+  if (!options.catches_file.empty()) text << " --catches-from " << options.catches_file;
   if (!options.params_file.empty()) text << " --params " << options.params_file;
   return text.str();
 }

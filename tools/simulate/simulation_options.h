@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 struct simulation_options {
@@ -9,8 +10,14 @@ struct simulation_options {
   long long first_year = 1980;
   // Standard deviation, on the log scale, of the observation noise of the biomass.
   double noise = 0.15;
+  // The noise of single series, by name (B_GB, P_GOM, ... or P_tot and F_tot for the three
+  // areas of P or F), in place of noise.
+  std::map<std::string, double> series_noise;
   // Empty: the model's start values.
   std::string params_file;
+  // A data file whose years, catches and area shares of P and F are taken as observed;
+  // empty: they are simulated.
+  std::string catches_file;
   // Empty: standard output.
   std::string output_file;
 };

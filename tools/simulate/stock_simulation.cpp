@@ -57,6 +57,13 @@ class drifting_shares {
     for (double& w : log_weight_) w += share_step_sd * random.normal();
   }
 
+  // Shares as observed; a stock seen nowhere keeps its drifting shares.
+  void set(const double shares[3]) {
+    const double total = shares[0] + shares[1] + shares[2];
+    if (!(total > 0)) return;
+    for (int i = 0; i < 3; ++i) log_weight_[i] = std::log(shares[i] / total);
+  }
+
   double operator()(area a) const {
     double total = 0;
     for (double w : log_weight_) total += std::exp(w);
@@ -122,15 +129,25 @@ class stock_simulation {
 
   simulated_data run() {
     simulated_data result;
-    for (int year = 1; year <= settings_.years; ++year) {
+    const bool observed = !settings_.observed_rows.empty();
+    const int years = observed ? static_cast<int>(settings_.observed_rows.size()) : settings_.years;
+    for (int year = 1; year <= years; ++year) {
       if (year > 1) {
         for (drifting_shares& s : shares_) s.drift(random_);
       }
       data_row row{};
-      row[year_column] = static_cast<double>(settings_.first_year + year - 1);
+      if (observed) {
+        const data_row& seen = settings_.observed_rows[year - 1];
+        row[year_column] = seen[year_column];
+        take_observed_shares(seen);
+      } else {
+        row[year_column] = static_cast<double>(settings_.first_year + year - 1);
+      }
       const area_shares shares = record_biomass(row);
-      const year_catches catches = record_catches(year, row);
-      if (year < settings_.years) now_ = next_year(now_, q_, shares, catches, penalties_);
+      const year_catches catches =
+          observed ? copy_observed_catches(settings_.observed_rows[year - 1], row)
+                   : record_catches(year, row);
+      if (year < years) now_ = next_year(now_, q_, shares, catches, penalties_);
       result.rows.push_back(row);
     }
     for (const auto& [name, accumulator] : named_penalties()) {
@@ -153,7 +170,7 @@ class stock_simulation {
     double written[4][3];
     for (stock s : all_stocks) {
       for (area a : all_areas) {
-        const double observed = true_biomass(s, a) * std::exp(settings_.noise * random_.normal());
+        const double observed = true_biomass(s, a) * std::exp(noise_of(s, a) * random_.normal());
         written[static_cast<int>(s)][static_cast<int>(a)] =
             splitter_.write(columns_of(observation::biomass, s, a), observed, row);
       }
@@ -178,6 +195,46 @@ class stock_simulation {
       }
     }
     return catches;
+  }
+
+  double noise_of(stock s, area a) const {
+    static const char* const stock_codes[] = {"P", "F", "B", "S"};
+    static const char* const area_codes[] = {"GB", "GOM", "SNE"};
+    const std::string code = stock_codes[static_cast<int>(s)];
+    const auto& noise = settings_.series_noise;
+    auto found = noise.find(code + "_" + area_codes[static_cast<int>(a)]);
+    if (found == noise.end() && (s == stock::P || s == stock::F)) found = noise.find(code + "_tot");
+    return found != noise.end() ? found->second : settings_.noise;
+  }
+
+  // The share of each area in the observed biomass of P and of F.
+  void take_observed_shares(const data_row& seen) {
+    for (stock s : {stock::P, stock::F}) {
+      double observed[3];
+      for (area a : all_areas)
+        observed[static_cast<int>(a)] = group_sum(seen, observation::biomass, s, a);
+      shares_[s == stock::P ? 0 : 1].set(observed);
+    }
+  }
+
+  // The catches of the observed row, copied column by column as the file will hold them.
+  static year_catches copy_observed_catches(const data_row& seen, data_row& row) {
+    year_catches catches{};
+    for (stock s : all_stocks) {
+      for (area a : all_areas) {
+        const column_group group = columns_of(observation::catch_taken, s, a);
+        for (int c = group.first; c < group.first + group.count; ++c) row[c] = as_written(seen[c]);
+        catch_series(catches, s, a) += group_sum(row, observation::catch_taken, s, a);
+      }
+    }
+    return catches;
+  }
+
+  static double group_sum(const data_row& row, observation kind, stock s, area a) {
+    const column_group group = columns_of(kind, s, a);
+    double sum = 0;
+    for (int c = group.first; c < group.first + group.count; ++c) sum += row[c];
+    return sum;
   }
 
   std::vector<std::pair<const char*, const dvariable*>> named_penalties() const {

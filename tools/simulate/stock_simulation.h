@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@ struct simulation_settings {
   std::uint64_t seed;
   // Standard deviation, on the log scale, of the observation noise of the biomass.
   double noise;
+  // The noise of single series (see simulation_options), in place of noise.
+  std::map<std::string, double> series_noise = {};
+  // Rows of a data file whose years, catches and area shares of P and F are taken as they
+  // are, in place of years, first_year and the simulated harvest; empty: none.
+  std::vector<data_row> observed_rows = {};
 };
 
 struct simulated_data {

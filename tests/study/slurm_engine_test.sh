@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The Slurm engine against a real single-node cluster started here: a jitter study submitted
+# as a job array must give the same results as the same study on the local engine.
+#   slurm_engine_test.sh SHOAL_STUDY SOURCE_DIR
+set -euo pipefail
+
+study=$1
+source_dir=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "slurm_engine_test.sh: needs root: the cluster runs with SlurmUser=root" >&2
+  exit 1
+fi
+
+scratch=$(mktemp -d /tmp/shoal-slurm-test.XXXXXX)
+cleanup() {
+  bash "$here/slurm_cluster.sh" stop "$scratch/cluster" || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+SLURM_CONF=$(bash "$here/slurm_cluster.sh" start "$scratch/cluster")
+export SLURM_CONF
+
+data=$source_dir/tests/fixtures/small.dat
+options=(--data "$data" --fits 6 --spread 0.3 --seed 7 --jobs 2)
+"$study" jitter "${options[@]}" --out "$scratch/local" >"$scratch/local.log"
+timeout 600 "$study" jitter "${options[@]}" --out "$scratch/slurm" --engine slurm >"$scratch/slurm.log"
+
+grep -q "^Submitted $scratch/slurm/jitter/slurm.sh as job [0-9]* (6 tasks)$" "$scratch/slurm.log" || {
+  echo "no job array was submitted:" >&2
+  cat "$scratch/slurm.log" >&2
+  exit 1
+}
+grep -q '^#SBATCH --array=1-6%2$' "$scratch/slurm/jitter/slurm.sh"
+ls "$scratch/slurm/jitter"/slurm-*_6.out >/dev/null
+
+# The same starts, the same estimates to the last bit, the same summary.
+failed=0
+for task in base jitter/0001 jitter/0002 jitter/0003 jitter/0004 jitter/0005 jitter/0006; do
+  for file in shoal.pin shoal.bar exit_code; do
+    [ -e "$scratch/local/$task/$file" ] || [ "$file" = shoal.pin ] || {
+      echo "local $task/$file is missing" >&2
+      failed=1
+    }
+    [ -e "$scratch/local/$task/$file" ] || continue
+    cmp "$scratch/local/$task/$file" "$scratch/slurm/$task/$file" || failed=1
+  done
+done
+summary() { sed -n '/^Base fit: f =/,/tasks complete/p' "$1"; }
+diff <(summary "$scratch/local.log") <(summary "$scratch/slurm.log") || failed=1
+grep -q '^6 of 6 tasks complete$' "$scratch/slurm.log" || failed=1
+if [ "$failed" -ne 0 ]; then
+  echo "the Slurm engine's results differ from the local engine's" >&2
+  exit 1
+fi
+echo "Slurm engine: 6 tasks on a real cluster, identical to the local engine"

@@ -1,0 +1,145 @@
+// Each kind of study end to end on the small fixture, with the local engine and few fits.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "study_e2e/study_run.h"
+#include "tools/simulate/data_file_reader.h"
+
+namespace study_e2e {
+namespace {
+
+// What every task directory of a finished study holds.
+void expect_complete_task(const study_run& run, const std::string& task) {
+  for (const char* file :
+       {"command", "stdout.log", "stderr.log", "exit_code", "shoal-report.json"}) {
+    EXPECT_TRUE(run.exists(task + "/" + file)) << task << "/" << file;
+  }
+  EXPECT_EQ(run.read_file(task + "/exit_code"), "0\n");
+}
+
+void expect_common_keys(const nlohmann::json& study, const std::string& kind, std::size_t tasks) {
+  EXPECT_EQ(study["schema"], 1);
+  EXPECT_EQ(study["program"], "shoal-study");
+  EXPECT_EQ(study["kind"], kind);
+  ASSERT_EQ(study["tasks"].size(), tasks);
+  for (const auto& task : study["tasks"]) {
+    for (const char* key : {"id", "directory", "exit_code", "f", "max_gradient", "converged"}) {
+      EXPECT_TRUE(task.contains(key)) << key;
+    }
+  }
+  EXPECT_TRUE(study["provenance"].contains("created"));
+}
+
+TEST(study_kinds_test, JitterRefitsFromPerturbedStartsAndComparesWithTheBase) {
+  study_run run;
+  ASSERT_EQ(run.study("jitter", {"--fits", "3", "--spread", "0.3", "--jobs", "2"}), 0)
+      << run.standard_error();
+  EXPECT_TRUE(run.exists("out/base/shoal-report.json"));
+  for (const char* task : {"out/jitter/0001", "out/jitter/0002", "out/jitter/0003"}) {
+    expect_complete_task(run, task);
+    EXPECT_EQ(run.read_file(std::string(task) + "/command"),
+              std::string(SHOAL_EXECUTABLE) + " -est\n");
+  }
+  // Each start is its own draw.
+  EXPECT_NE(run.read_file("out/jitter/0001/shoal.pin"), run.read_file("out/jitter/0002/shoal.pin"));
+
+  const nlohmann::json study = run.json("out/jitter/study.json");
+  expect_common_keys(study, "jitter", 3);
+  const nlohmann::json& summary = study["summary"];
+  const nlohmann::json base = run.json("out/base/shoal-report.json");
+  EXPECT_EQ(summary["base_f"], base["objective"]["f"]);
+  double best = summary["base_f"].get<double>() * 2;
+  for (const auto& task : study["tasks"]) best = std::min(best, task["f"].get<double>());
+  EXPECT_EQ(summary["best_f"].get<double>(), best);
+  EXPECT_GE(summary["reached_best"].get<int>(), 1);
+  EXPECT_FALSE(summary["beats_base"].get<bool>());
+  ASSERT_EQ(summary["parameters"].size(), 30u);
+  for (const auto& p : summary["parameters"])
+    EXPECT_LE(p["min"].get<double>(), p["max"].get<double>());
+  EXPECT_NE(run.read_file("out/jitter/study.html").find("<script"), std::string::npos);
+  EXPECT_NE(run.standard_output().find("No start beats the base fit."), std::string::npos);
+}
+
+TEST(study_kinds_test, RetroPeelsTheLastYearsAndGivesMohnsRhoPerSeries) {
+  study_run run;
+  ASSERT_EQ(run.study("retro", {"--peels", "2", "--jobs", "2"}), 0) << run.standard_error();
+  const data_file_contents full = read_data_file(run.directory() / "data.dat");
+  for (int peel : {1, 2}) {
+    const std::string task = "out/retro/000" + std::to_string(peel);
+    expect_complete_task(run, task);
+    const data_file_contents peeled = read_data_file(run.directory() / task / "shoal.dat");
+    ASSERT_EQ(peeled.rows.size(), full.rows.size() - peel);
+    for (std::size_t year = 0; year < peeled.rows.size(); ++year) {
+      EXPECT_EQ(peeled.rows[year], full.rows[year]);
+    }
+  }
+  const nlohmann::json study = run.json("out/retro/study.json");
+  expect_common_keys(study, "retro", 2);
+  const std::set<std::string> series = {"P_tot", "F_tot", "B_GB",  "B_GOM",
+                                        "B_SNE", "S_GB",  "S_GOM", "S_SNE"};
+  std::set<std::string> keys;
+  for (const auto& [name, rho] : study["summary"]["mohns_rho"].items()) {
+    keys.insert(name);
+    EXPECT_TRUE(rho.is_number()) << name;
+  }
+  EXPECT_EQ(keys, series);
+  // The full run and each peel, per series; a peel ends its years earlier.
+  ASSERT_EQ(study["summary"]["trajectories"].size(), 3 * series.size());
+  EXPECT_EQ(study["summary"]["trajectories"][2]["year"].size(), full.rows.size() - 2);
+}
+
+TEST(study_kinds_test, SimulateRefitsDataMadeFromTheBaseEstimateWithTheObservedCatches) {
+  study_run run;
+  const int code = run.study("simulate", {"--fits", "3", "--seed", "4", "--jobs", "2"});
+  const nlohmann::json study = run.json("out/simulate/study.json");
+  expect_common_keys(study, "simulate", 3);
+  const data_file_contents observed = read_data_file(run.directory() / "data.dat");
+  int complete = 0;
+  for (const auto& task : study["tasks"]) {
+    const std::string id = task["id"];
+    const data_file_contents simulated =
+        read_data_file(run.directory() / "out/simulate" / id / "shoal.dat");
+    ASSERT_EQ(simulated.rows.size(), observed.rows.size());
+    // Catches of stock B in GB (columns 17-20) as observed; biomass (2-5) simulated.
+    EXPECT_EQ(simulated.rows[3][17], observed.rows[3][17]);
+    EXPECT_NE(simulated.rows[3][2], observed.rows[3][2]);
+    if (task["exit_code"] == 0) ++complete;
+  }
+  EXPECT_EQ(code, complete == 3 ? 0 : 1);
+  const nlohmann::json& summary = study["summary"];
+  EXPECT_GE(summary["converged"].get<double>(), 0.0);
+  EXPECT_LE(summary["converged"].get<double>(), complete / 3.0);
+  ASSERT_EQ(summary["parameters"].size(), 30u);
+  for (const auto& p : summary["parameters"]) {
+    for (const char* key : {"name", "median_relative_error", "q05", "q95", "coverage95"}) {
+      EXPECT_TRUE(p.contains(key)) << key;
+    }
+  }
+}
+
+TEST(study_kinds_test, ChainsSampleFromOneEstimationWithDistinctSeeds) {
+  study_run run;
+  ASSERT_EQ(run.study("chains", {"--chains", "2", "--draws", "400", "--save", "4", "--jobs", "2"}),
+            0)
+      << run.standard_error();
+  for (const char* task : {"out/chains/0001", "out/chains/0002"}) {
+    expect_complete_task(run, task);
+    // The chains start from the base fit's files, not from an estimation of their own.
+    EXPECT_EQ(run.read_file(std::string(task) + "/shoal.bin"), run.read_file("out/base/shoal.bar"));
+    EXPECT_TRUE(run.exists(std::string(task) + "/shoal.psv"));
+  }
+  EXPECT_NE(run.read_file("out/chains/0001/command").find("-noest -mcmc 400 -mcsave 4 -mcseed 1\n"),
+            std::string::npos);
+  EXPECT_NE(run.read_file("out/chains/0002/command").find("-mcseed 2\n"), std::string::npos);
+  const nlohmann::json study = run.json("out/chains/study.json");
+  expect_common_keys(study, "chains", 2);
+  EXPECT_EQ(study["summary"]["available"], true);
+  EXPECT_EQ(study["summary"]["chains"], 2);
+  EXPECT_EQ(study["summary"]["draws_per_chain"], 100);
+  EXPECT_EQ(run.read_file("out/chains/study.html"), run.read_file("out/chains/chains-report.html"));
+}
+
+}  // namespace
+}  // namespace study_e2e

@@ -1,0 +1,111 @@
+#include "tools/study/slurm_engine.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "tools/study/child_process.h"
+#include "tools/study/file_writing.h"
+#include "tools/study/study_layout.h"
+
+namespace {
+
+struct command_result {
+  int exit_code;
+  std::string output;
+};
+
+// Runs a command of the Slurm client, its standard output and error taken together.
+command_result run_slurm_command(const std::vector<std::string>& arguments) {
+  const std::string line = shell_command_line(arguments) + " 2>&1";
+  std::FILE* pipe = popen(line.c_str(), "r");
+  if (pipe == nullptr) return {127, arguments[0] + ": cannot be started"};
+  std::string output;
+  char buffer[4096];
+  std::size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128, output};
+}
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+}  // namespace
+
+std::string array_indices(const std::vector<int>& ids) {
+  std::string text;
+  for (std::size_t i = 0; i < ids.size();) {
+    std::size_t last = i;
+    while (last + 1 < ids.size() && ids[last + 1] == ids[last] + 1) ++last;
+    text += (text.empty() ? "" : ",") + std::to_string(ids[i]);
+    if (last > i) text += "-" + std::to_string(ids[last]);
+    i = last + 1;
+  }
+  return text;
+}
+
+std::string slurm_script(const std::filesystem::path& study_directory,
+                         const std::filesystem::path& study_program, const std::vector<int>& ids,
+                         const engine_options& engine, const std::string& job_name) {
+  std::string array = array_indices(ids);
+  array += "%" + std::to_string(engine.jobs > 0 ? engine.jobs : static_cast<int>(ids.size()));
+  std::string script = "#!/bin/sh\n";
+  script += "#SBATCH --job-name=" + job_name + "\n";
+  script += "#SBATCH --array=" + array + "\n";
+  script += "#SBATCH --cpus-per-task=1\n";
+  script += "#SBATCH --ntasks=1\n";
+  script += "#SBATCH --output=" + (study_directory / "slurm-%A_%a.out").string() + "\n";
+  if (!engine.partition.empty()) script += "#SBATCH --partition=" + engine.partition + "\n";
+  if (!engine.time.empty()) script += "#SBATCH --time=" + engine.time + "\n";
+  if (!engine.account.empty()) script += "#SBATCH --account=" + engine.account + "\n";
+  for (const std::string& argument : engine.slurm_arguments) script += "#SBATCH " + argument + "\n";
+  script += "\n# One task of the study per array element: the task runner of the local engine.\n";
+  script += "task=$(printf %04d \"$SLURM_ARRAY_TASK_ID\")\n";
+  script += "exec " +
+            shell_command_line({study_program.string(), "run-task", study_directory.string()}) +
+            " \"$task\"\n";
+  return script;
+}
+
+std::string submit_slurm_script(const std::filesystem::path& script) {
+  const command_result result = run_slurm_command({"sbatch", "--parsable", script.string()});
+  const std::string output = trimmed(result.output);
+  if (result.exit_code != 0) {
+    throw study_error("sbatch " + script.string() + " failed (exit code " +
+                      std::to_string(result.exit_code) + "): " + output);
+  }
+  // "jobid" or "jobid;cluster"; a warning may come first.
+  const std::string last_line = output.substr(output.find_last_of('\n') + 1);
+  const std::string job_id = last_line.substr(0, last_line.find(';'));
+  if (job_id.empty() || job_id.find_first_not_of("0123456789") != std::string::npos) {
+    throw study_error("sbatch " + script.string() + " gave no job id: " + output);
+  }
+  return job_id;
+}
+
+void wait_for_slurm_job(const std::string& job_id, const std::function<void()>& poll) {
+  // The controller may be briefly out of reach on a busy cluster.
+  constexpr int tolerated_failures = 30;
+  int failures = 0;
+  for (;;) {
+    const command_result result =
+        run_slurm_command({"squeue", "--noheader", "--jobs", job_id, "--format=%i"});
+    if (result.exit_code == 0 && trimmed(result.output).empty()) break;
+    // squeue refuses a job it no longer knows: it has ended.
+    if (result.output.find("Invalid job id") != std::string::npos) break;
+    if (result.exit_code != 0 && ++failures > tolerated_failures) {
+      throw study_error("squeue cannot tell the state of job " + job_id + ": " +
+                        trimmed(result.output));
+    }
+    poll();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+  }
+  poll();
+}

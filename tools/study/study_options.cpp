@@ -1,0 +1,188 @@
+#include "tools/study/study_options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <iostream>
+
+#include "tools/study/file_writing.h"
+
+namespace {
+
+struct parsed_command_line {
+  study_request study;
+  summarize_request summarize;
+  run_task_request run_task;
+};
+
+CLI::App* add_kind(CLI::App& app, study_kind kind, const std::string& description,
+                   parsed_command_line& parsed) {
+  CLI::App* command = app.add_subcommand(kind_name(kind), description);
+  study_request& study = parsed.study;
+  command->add_option("--data", study.options.data, "data file of the assessment")
+      ->required()
+      ->check(CLI::ExistingFile);
+  command->add_option("--out", study.out, "study directory DIR; this study lives in DIR/KIND")
+      ->required();
+  command
+      ->add_option("--engine", study.engine.engine,
+                   "where the fits run: local processes or a Slurm job array")
+      ->check(CLI::IsMember({"local", "slurm"}))
+      ->default_str("local");
+  command
+      ->add_option("--jobs", study.engine.jobs,
+                   "fits at once: local processes (default: the number of cores) or the "
+                   "Slurm array's limit (default: none)")
+      ->check(CLI::PositiveNumber);
+  command->add_flag("--resume", study.resume,
+                    "go on with the study in DIR/KIND, with the options it was planned with; "
+                    "tasks that hold a complete result are skipped");
+  command->add_flag("--dry-run", study.dry_run, "write the plan and print what would run");
+  command->add_flag("--no-wait", study.engine.no_wait,
+                    "Slurm: return after submitting; 'shoal-study summarize DIR/KIND' later");
+  command->add_option("--partition", study.engine.partition, "Slurm partition");
+  command->add_option("--time", study.engine.time, "Slurm time limit of each fit");
+  command->add_option("--account", study.engine.account, "Slurm account");
+  command
+      ->add_option("--slurm-arg", study.engine.slurm_arguments,
+                   "one more sbatch option, as #SBATCH ARG (repeatable)")
+      ->allow_extra_args(false);
+  command->callback([&parsed, kind, command]() {
+    parsed.study.kind = kind;
+    for (const char* name : {"fits", "spread", "seed", "peels", "chains", "draws", "save"}) {
+      if (command->get_option_no_throw(std::string("--") + name) != nullptr &&
+          command->count(std::string("--") + name) > 0) {
+        parsed.study.given.insert(name);
+      }
+    }
+  });
+  return command;
+}
+
+}  // namespace
+
+study_command parse_study_command(int argc, char** argv) {
+  CLI::App app{
+      "Plans, runs and summarizes the robustness studies of a shoal assessment: jitter, "
+      "retrospective, simulation-estimation and MCMC chains. Every fit is a shoal run in its "
+      "own directory DIR/KIND/NNNN/; the results are DIR/KIND/study.json and study.html.",
+      "shoal-study"};
+  app.require_subcommand(1);
+  parsed_command_line parsed;
+  kind_options& o = parsed.study.options;
+
+  CLI::App* jitter =
+      add_kind(app, study_kind::jitter,
+               "refits from starts moved at random around the base estimate", parsed);
+  jitter->add_option("--fits", o.fits, "number of starts")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  jitter->add_option("--spread", o.spread, "starts move uniformly by +-S on the estimation scale")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  jitter->add_option("--seed", o.seed, "seed of the starts")->capture_default_str();
+
+  CLI::App* retro = add_kind(app, study_kind::retro,
+                             "refits with the last 1..K years removed, and Mohn's rho", parsed);
+  retro->add_option("--peels", o.peels, "number of years peeled off, one refit each")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+
+  CLI::App* simulate =
+      add_kind(app, study_kind::simulate, "refits of data simulated from the base fit", parsed);
+  simulate->add_option("--fits", o.fits, "number of simulated data sets")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  simulate->add_option("--seed", o.seed, "seed of the simulations")->capture_default_str();
+
+  CLI::App* chains = add_kind(app, study_kind::chains,
+                              "MCMC chains with distinct seeds from one estimation", parsed);
+  chains->add_option("--chains", o.chains, "number of chains")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  chains->add_option("--draws", o.draws, "draws per chain (-mcmc D)")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  chains->add_option("--save", o.save, "save every K-th draw (-mcsave K)")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  chains->add_option("--seed", o.seed, "seed of the first chain's -mcseed")->capture_default_str();
+
+  CLI::App* summarize = app.add_subcommand(
+      "summarize", "write DIR/KIND/study.json and study.html from the tasks' results");
+  summarize->add_option("study", parsed.summarize.study_directory, "DIR/KIND")->required();
+
+  // The task runner of both engines; not for users.
+  CLI::App* run_task = app.add_subcommand("run-task", "")->group("");
+  run_task->add_option("study", parsed.run_task.study_directory)->required();
+  run_task->add_option("task", parsed.run_task.task)->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    std::exit(app.exit(error) == 0 ? 0 : 2);
+  }
+  if (*summarize) return parsed.summarize;
+  if (*run_task) return parsed.run_task;
+  if (parsed.study.kind == study_kind::chains && o.save > o.draws) {
+    std::cerr << "shoal-study: --save " << o.save << " is more than --draws " << o.draws
+              << ": no draw would be saved\n";
+    std::exit(2);
+  }
+  parsed.study.options.data = std::filesystem::absolute(parsed.study.options.data);
+  return parsed.study;
+}
+
+nlohmann::ordered_json options_record(study_kind kind, const kind_options& options) {
+  nlohmann::ordered_json record = {{"data", options.data.string()}};
+  switch (kind) {
+    case study_kind::jitter:
+      record["fits"] = options.fits;
+      record["spread"] = options.spread;
+      record["seed"] = options.seed;
+      break;
+    case study_kind::retro:
+      record["peels"] = options.peels;
+      break;
+    case study_kind::simulate:
+      record["fits"] = options.fits;
+      record["seed"] = options.seed;
+      break;
+    case study_kind::chains:
+      record["chains"] = options.chains;
+      record["draws"] = options.draws;
+      record["save"] = options.save;
+      record["seed"] = options.seed;
+      break;
+  }
+  return record;
+}
+
+kind_options options_from_record(study_kind kind, const nlohmann::ordered_json& record) {
+  kind_options options;
+  try {
+    options.data = record.at("data").get<std::string>();
+    switch (kind) {
+      case study_kind::jitter:
+        options.fits = record.at("fits").get<int>();
+        options.spread = record.at("spread").get<double>();
+        options.seed = record.at("seed").get<std::uint64_t>();
+        break;
+      case study_kind::retro:
+        options.peels = record.at("peels").get<int>();
+        break;
+      case study_kind::simulate:
+        options.fits = record.at("fits").get<int>();
+        options.seed = record.at("seed").get<std::uint64_t>();
+        break;
+      case study_kind::chains:
+        options.chains = record.at("chains").get<int>();
+        options.draws = record.at("draws").get<int>();
+        options.save = record.at("save").get<int>();
+        options.seed = record.at("seed").get<std::uint64_t>();
+        break;
+    }
+  } catch (const nlohmann::json::exception& error) {
+    throw study_error(std::string("the plan's options are incomplete: ") + error.what());
+  }
+  return options;
+}

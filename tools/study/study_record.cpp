@@ -1,0 +1,101 @@
+#include "tools/study/study_record.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "tools/report/provenance.h"
+#include "tools/study/file_writing.h"
+
+namespace {
+
+constexpr int stderr_tail_lines = 10;
+
+std::string utc_now() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+std::string host_name() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return "";
+  return name;
+}
+
+nlohmann::ordered_json file_record(const std::filesystem::path& file) {
+  const input_file_record record = record_input_file(file);
+  return {{"file", record.file}, {"bytes", record.bytes}, {"sha256", record.sha256}};
+}
+
+}  // namespace
+
+std::vector<task_result> read_task_results(const study_layout& layout, int task_count) {
+  std::vector<task_result> results;
+  for (int id = 1; id <= task_count; ++id) {
+    task_result result{
+        id, layout.task_directory(id), read_task_state(layout.task_directory(id)), {}};
+    if (result.state.status == task_status::complete) {
+      const std::filesystem::path report = result.directory / task_files::report;
+      try {
+        result.report = nlohmann::ordered_json::parse(read_whole_file(report));
+      } catch (const nlohmann::json::exception& error) {
+        throw study_error(report.string() + ": not a readable report (" + error.what() + ")");
+      }
+    }
+    results.push_back(std::move(result));
+  }
+  return results;
+}
+
+nlohmann::ordered_json study_record(const study_context& context,
+                                    const std::vector<task_result>& tasks,
+                                    const nlohmann::ordered_json& summary,
+                                    const nlohmann::ordered_json& base_report) {
+  nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+  nlohmann::ordered_json failures = nlohmann::ordered_json::array();
+  for (const task_result& task : tasks) {
+    nlohmann::ordered_json row = {{"id", study_layout::task_name(task.id)},
+                                  {"directory", task.directory.string()},
+                                  {"exit_code", nullptr},
+                                  {"f", nullptr},
+                                  {"max_gradient", nullptr},
+                                  {"converged", false}};
+    if (task.state.status != task_status::unfinished) row["exit_code"] = task.state.exit_code;
+    if (task.report) {
+      row["f"] = report_objective(*task.report);
+      row["max_gradient"] = report_max_gradient(*task.report);
+      row["converged"] = report_converged(*task.report);
+    }
+    if (task.state.status == task_status::failed) {
+      failures.push_back({{"id", study_layout::task_name(task.id)},
+                          {"exit_code", task.state.exit_code},
+                          {"stderr_tail", standard_error_tail(task.directory, stderr_tail_lines)}});
+    }
+    rows.push_back(row);
+  }
+  const study_layout& layout = context.layout;
+  nlohmann::ordered_json provenance = {
+      {"version", study_version},
+      {"created", utc_now()},
+      {"host", host_name()},
+      {"shoal", context.programs.shoal.string()},
+      {"shoal_report", context.programs.report.string()},
+      {"base",
+       {{"directory", layout.base_directory().string()},
+        {"f", report_objective(base_report)},
+        {"data", file_record(layout.base_directory() / "shoal.dat")}}}};
+  return {{"schema", 1},
+          {"program", "shoal-study"},
+          {"kind", kind_name(layout.kind())},
+          {"directory", layout.study_directory().string()},
+          {"options", options_record(layout.kind(), context.options)},
+          {"tasks", rows},
+          {"failures", failures},
+          {"summary", summary},
+          {"provenance", provenance}};
+}

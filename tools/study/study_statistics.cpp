@@ -1,0 +1,58 @@
+#include "tools/study/study_statistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::optional<double> quantile(std::vector<double> sample, double p) {
+  if (sample.empty()) return std::nullopt;
+  std::sort(sample.begin(), sample.end());
+  const double position = p * static_cast<double>(sample.size() - 1);
+  const std::size_t below = static_cast<std::size_t>(std::floor(position));
+  const std::size_t above = std::min(below + 1, sample.size() - 1);
+  const double weight = position - static_cast<double>(below);
+  return sample[below] + weight * (sample[above] - sample[below]);
+}
+
+std::optional<double> standard_deviation(const std::vector<double>& sample) {
+  if (sample.size() < 2) return std::nullopt;
+  double mean = 0;
+  for (double x : sample) mean += x;
+  mean /= static_cast<double>(sample.size());
+  double squares = 0;
+  for (double x : sample) squares += (x - mean) * (x - mean);
+  return std::sqrt(squares / static_cast<double>(sample.size() - 1));
+}
+
+std::optional<double> mohns_rho(const yearly_series& full,
+                                const std::vector<yearly_series>& peels) {
+  double total = 0;
+  int counted = 0;
+  for (const yearly_series& peel : peels) {
+    if (peel.year.empty() || peel.value.size() != peel.year.size()) continue;
+    const double last_year = peel.year.back();
+    const auto at = std::find(full.year.begin(), full.year.end(), last_year);
+    if (at == full.year.end()) continue;
+    const double reference = full.value[static_cast<std::size_t>(at - full.year.begin())];
+    if (reference == 0) continue;
+    total += (peel.value.back() - reference) / reference;
+    ++counted;
+  }
+  if (counted == 0) return std::nullopt;
+  return total / counted;
+}
+
+std::optional<double> relative_error(double estimate, double truth, bool log_scale) {
+  if (log_scale) return std::expm1(estimate - truth);
+  if (truth == 0) return std::nullopt;
+  return (estimate - truth) / std::abs(truth);
+}
+
+std::optional<double> coverage(const std::vector<std::pair<double, double>>& intervals,
+                               double truth) {
+  if (intervals.empty()) return std::nullopt;
+  int held = 0;
+  for (const auto& [low, high] : intervals) {
+    if (low <= truth && truth <= high) ++held;
+  }
+  return static_cast<double>(held) / static_cast<double>(intervals.size());
+}

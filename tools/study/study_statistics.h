@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+// The p-quantile (0 <= p <= 1) by linear interpolation between order statistics (R's type
+// 7); none of an empty sample.
+std::optional<double> quantile(std::vector<double> sample, double p);
+
+// The sample standard deviation (divisor n - 1); none for fewer than two values.
+std::optional<double> standard_deviation(const std::vector<double>& sample);
+
+struct yearly_series {
+  std::vector<double> year;
+  std::vector<double> value;
+};
+
+// Mohn's rho: the mean over the peels of (X_peel(T) - X_full(T)) / X_full(T), T being the
+// peel's last year. Peels without values, or whose last year the full series lacks or holds
+// as 0, do not count; none when no peel counts.
+std::optional<double> mohns_rho(const yearly_series& full, const std::vector<yearly_series>& peels);
+
+// The error of an estimate relative to the truth. A log-scale parameter is compared on its
+// natural scale, exp(estimate - truth) - 1; another as (estimate - truth) / |truth|, none for
+// a truth of 0.
+std::optional<double> relative_error(double estimate, double truth, bool log_scale);
+
+// The share of intervals [low, high] that hold the truth; none of no interval.
+std::optional<double> coverage(const std::vector<std::pair<double, double>>& intervals,
+                               double truth);
