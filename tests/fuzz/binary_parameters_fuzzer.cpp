@@ -1,7 +1,7 @@
 // The binary initial parameter file (".bin"), read value by value as the parameters are declared.
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "framework/core/ad_comm.h"
@@ -21,9 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  write_input_file(parameter_file_path, data, size);
-  ad_comm::binary_parameter_stream() = std::make_unique<uistream>(parameter_file_path);
-  expect_finite_initial_values("binary parameter file");
-  ad_comm::binary_parameter_stream().reset();
+  check_parameter_file(ad_comm::binary_parameter_stream(), parameter_file_path,
+                       "binary parameter file", data, size);
   return 0;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/core/initial_values.h"
@@ -20,4 +23,15 @@ inline void expect_finite_initial_values(const char* reader) {
   } catch (const reader_refused& refusal) {
     expect_promise(refusal.exit_code != 0, reader, "refused with exit code 0");
   }
+}
+
+// Writes the input to the parameter file at path, opens it into the run's stream for that
+// kind of file, reads the initial values from it and closes it again.
+template <typename Stream>
+void check_parameter_file(std::unique_ptr<Stream>& stream, const std::string& path,
+                          const char* reader, const uint8_t* data, size_t size) {
+  write_input_file(path, data, size);
+  stream = std::make_unique<Stream>(path);
+  expect_finite_initial_values(reader);
+  stream.reset();
 }
