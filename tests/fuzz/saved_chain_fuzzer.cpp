@@ -6,12 +6,13 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "framework/core/ad_comm.h"
-#include "framework/driver/function_minimizer.h"
 #include "framework/core/objective_function_value.h"
 #include "framework/core/param_init_number.h"
+#include "framework/driver/function_minimizer.h"
 #include "framework/uncertainty/saved_chain.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "fuzz_support.h"
@@ -53,30 +54,25 @@ class recording_model : public function_minimizer {
 recording_model* model = nullptr;
 std::string chain_path;
 
-int32_t little_endian_int(const uint8_t* bytes) {
-  uint32_t bits = 0;
-  for (int i = 3; i >= 0; --i) bits = (bits << 8) | bytes[i];
-  int32_t value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-double little_endian_double(const uint8_t* bytes) {
-  uint64_t bits = 0;
-  for (int i = 7; i >= 0; --i) bits = (bits << 8) | bytes[i];
-  double value;
+// The value stored least significant byte first at bytes, whatever the order of this machine.
+template <typename T>
+T little_endian(const uint8_t* bytes) {
+  static_assert(sizeof(T) == 4 || sizeof(T) == 8);
+  std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t> bits = 0;
+  for (int i = sizeof(T) - 1; i >= 0; --i) bits = (bits << 8) | bytes[i];
+  T value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
 }
 
 bool holds_chain_of_model(const uint8_t* data, size_t size) {
-  return size >= 4 && little_endian_int(data) == parameter_count;
+  return size >= 4 && little_endian<int32_t>(data) == parameter_count;
 }
 
 std::vector<double> record(const uint8_t* data, size_t index) {
   std::vector<double> values;
   for (size_t i = 0; i < parameter_count; ++i) {
-    values.push_back(little_endian_double(data + 4 + index * record_size + 8 * i));
+    values.push_back(little_endian<double>(data + 4 + index * record_size + 8 * i));
   }
   return values;
 }
