@@ -1,5 +1,7 @@
 #include "tools/report/provenance.h"
 
+#include <chrono>
+#include <ctime>
 #include <fstream>
 
 #include "tools/report/input_error.h"
@@ -19,4 +21,17 @@ input_file_record record_input_file(const std::filesystem::path& file) {
   if (stream.bad()) throw input_error(file, "could not be read to its end");
   record.sha256 = digest.hex_digest();
   return record;
+}
+
+nlohmann::ordered_json input_file_entry(const input_file_record& record) {
+  return {{"file", record.file}, {"bytes", record.bytes}, {"sha256", record.sha256}};
+}
+
+std::string utc_timestamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
 }

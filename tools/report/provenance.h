@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -15,3 +16,9 @@ struct input_file_record {
 
 // Reads the whole file; one that cannot be read is an input_error.
 input_file_record record_input_file(const std::filesystem::path& file);
+
+// The record as a summary lists it: file, bytes and sha256.
+nlohmann::ordered_json input_file_entry(const input_file_record& record);
+
+// Now in UTC, as "2024-05-01T12:00:00Z": when a summary was made.
+std::string utc_timestamp();

@@ -1,10 +1,8 @@
-#include "model/parameter_table.h"
 #include "tools/report/report_builder.h"
 
-#include <chrono>
 #include <cmath>
-#include <ctime>
 
+#include "model/parameter_table.h"
 #include "tools/report/convergence_section.h"
 #include "tools/report/estimates.h"
 #include "tools/report/fit_series.h"
@@ -17,19 +15,6 @@
 #include "tools/report/uncertainty_inputs.h"
 
 namespace {
-
-std::string utc_now() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
-}
-
-nlohmann::ordered_json input_entry(const input_file_record& record) {
-  return {{"file", record.file}, {"bytes", record.bytes}, {"sha256", record.sha256}};
-}
 
 // The negative log-likelihood and AIC the model prints with every evaluation.
 nlohmann::ordered_json objective_summary(const model_session& session) {
@@ -85,7 +70,7 @@ nlohmann::ordered_json build_report(const report_request& request) {
   nlohmann::ordered_json report = {{"schema", 1},
                                    {"program", "shoal-report"},
                                    {"version", report_version},
-                                   {"created", utc_now()}};
+                                   {"created", utc_timestamp()}};
   report["objective"] = objective_summary(session);
   report["parameters"] = parameter_estimates(session, natural_values, uncertainty);
   report["sd_report"] = sd_report_rows(uncertainty);
@@ -118,6 +103,7 @@ nlohmann::ordered_json build_report(const report_request& request) {
     report["run"]["directories"].push_back(absolute.string());
   }
   report["inputs"] = nlohmann::ordered_json::array();
-  for (const input_file_record& record : inputs) report["inputs"].push_back(input_entry(record));
+  for (const input_file_record& record : inputs)
+    report["inputs"].push_back(input_file_entry(record));
   return report;
 }

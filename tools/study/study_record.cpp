@@ -2,9 +2,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
-#include <ctime>
-
 #include "tools/report/provenance.h"
 #include "tools/study/file_writing.h"
 
@@ -12,24 +9,10 @@ namespace {
 
 constexpr int stderr_tail_lines = 10;
 
-std::string utc_now() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
-}
-
 std::string host_name() {
   char name[256] = {};
   if (gethostname(name, sizeof name - 1) != 0) return "";
   return name;
-}
-
-nlohmann::ordered_json file_record(const std::filesystem::path& file) {
-  const input_file_record record = record_input_file(file);
-  return {{"file", record.file}, {"bytes", record.bytes}, {"sha256", record.sha256}};
 }
 
 }  // namespace
@@ -81,14 +64,14 @@ nlohmann::ordered_json study_record(const study_context& context,
   const study_layout& layout = context.layout;
   nlohmann::ordered_json provenance = {
       {"version", study_version},
-      {"created", utc_now()},
+      {"created", utc_timestamp()},
       {"host", host_name()},
       {"shoal", context.programs.shoal.string()},
       {"shoal_report", context.programs.report.string()},
       {"base",
        {{"directory", layout.base_directory().string()},
         {"f", report_objective(base_report)},
-        {"data", file_record(layout.base_directory() / "shoal.dat")}}}};
+        {"data", input_file_entry(record_input_file(layout.base_directory() / "shoal.dat"))}}}};
   return {{"schema", 1},
           {"program", "shoal-study"},
           {"kind", kind_name(layout.kind())},
