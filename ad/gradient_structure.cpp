@@ -9,7 +9,7 @@
 
 #include "ad/array_memory.h"
 #include "base/hooks.h"
-#include "ad/signal_file_removal.h"
+#include "base/signal_file_removal.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ gradient_structure::gradient_structure(long array_memory_size) {
   } catch (const std::exception&) {
     std::cerr << "Error trying to allocate memory for DF_FILE buffer\n"
               << " trying to allocate " << cmpdif_buffer_size_ << " bytes\n";
-    std::exit(1);
+    fatal_exit(1);
   }
   // Values left by an earlier workspace would otherwise point into this empty recording.
   tape_.rewind();

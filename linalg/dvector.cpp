@@ -83,6 +83,10 @@ double norm2(const dvector& v) {
   return total;
 }
 
+bool all_finite(const dvector& v) {
+  return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+}
+
 double norm(const dvector& v) {
   return std::sqrt(norm2(v));
 }

@@ -25,6 +25,8 @@ double min(const dvector& v);
 double norm(const dvector& v);
 double norm2(const dvector& v);                        // sum of squares
 double operator*(const dvector& a, const dvector& b);  // inner product
+// True when no element is NaN or infinite.
+bool all_finite(const dvector& v);
 
 // Ascending order of the values, keeping the index bounds.
 dvector sort(const dvector& v);

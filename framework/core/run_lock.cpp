@@ -11,9 +11,9 @@
 #include <iostream>
 #include <string>
 
-#include "ad/signal_file_removal.h"
-#include "framework/core/ad_comm.h"
 #include "base/hooks.h"
+#include "base/signal_file_removal.h"
+#include "framework/core/ad_comm.h"
 
 namespace {
 

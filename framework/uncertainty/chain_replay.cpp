@@ -1,4 +1,3 @@
-#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -7,11 +6,11 @@
 #include "ad/gradient_structure.h"
 #include "ad/recording_scope.h"
 #include "base/hooks.h"
+#include "base/open_failure.h"
 #include "framework/core/binary_stream.h"
 #include "framework/core/objective_evaluator.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/phases.h"
-#include "base/open_failure.h"
 #include "framework/uncertainty/saved_chain.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 
@@ -42,12 +41,10 @@ void evaluate_saved_chain(const objective_evaluator& evaluator) {
   dvector independent(1, n);
   // A record cut short by a chain that ended early is left out.
   for (int record = 1; file >> state; ++record) {
-    for (double value : state) {
-      if (!std::isfinite(value)) {
-        std::cerr << "Error reading file " << name << ": record " << record
-                  << " holds a value that is not finite\n";
-        fatal_exit(1);
-      }
+    if (!all_finite(state)) {
+      std::cerr << "Error reading file " << name << ": record " << record
+                << " holds a value that is not finite\n";
+      fatal_exit(1);
     }
     parameter_registry::restore_model_values(state);
     parameter_registry::copy_to_independent(independent);

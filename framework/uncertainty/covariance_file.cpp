@@ -1,6 +1,5 @@
 #include "framework/uncertainty/covariance_file.h"
 
-#include <cmath>
 #include <cstdint>
 #include <iostream>
 
@@ -34,12 +33,10 @@ dmatrix read_covariance_file(int n) {
     fatal_exit(1);
   }
   for (int i = 1; i <= n; ++i) {
-    for (double value : covariance(i)) {
-      if (!std::isfinite(value)) {
-        std::cerr << "Error reading " << name << ": row " << i
-                  << " of the covariance matrix holds a value that is not finite\n";
-        fatal_exit(1);
-      }
+    if (!all_finite(covariance(i))) {
+      std::cerr << "Error reading " << name << ": row " << i
+                << " of the covariance matrix holds a value that is not finite\n";
+      fatal_exit(1);
     }
   }
   return covariance;

@@ -1,20 +1,8 @@
 #include "framework/uncertainty/matrix_work_file.h"
 
-#include <cmath>
 #include <cstdint>
 
 #include "framework/core/binary_stream.h"
-
-namespace {
-
-bool all_finite(const dvector& values) {
-  for (double value : values) {
-    if (!std::isfinite(value)) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 matrix_file_status read_square_matrix_file(const std::string& name, int n, dmatrix& matrix,
                                            int& rows_read, int& open_error) {

@@ -1,4 +1,4 @@
-#include "ad/signal_file_removal.h"
+#include "base/signal_file_removal.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "tests/ad/ad_test_support.h"
+#include "support/temporary_directory.h"
 
 namespace {
-
-using ad_test::temporary_directory;
 
 class EndingSignalTest : public ::testing::TestWithParam<int> {
  protected:

@@ -1,4 +1,4 @@
-#include "ad/signal_file_removal.h"
+#include "base/signal_file_removal.h"
 
 #include <unistd.h>
 
