@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <iostream>
 
-#include "framework/core/ad_comm.h"
 #include "base/hooks.h"
-#include "framework/core/options.h"
 #include "base/open_failure.h"
+#include "framework/core/ad_comm.h"
+#include "framework/core/options.h"
 
 namespace {
 
@@ -51,27 +51,18 @@ bool must_open(int option_index, int open_error) {
   return option_index >= 0 || open_error != ENOENT;
 }
 
-void open_binary_parameter_file(int binp_index) {
-  adstring name = ad_comm::program_name() + ".bin";
-  if (binp_index >= 0) name = option_file_name(binp_index, name, invalid_parameter_option);
-  auto stream = std::make_unique<uistream>(name);
+// The parameter file of its default name, or the one the option at option_index names, into
+// destination when it opens.
+template <class Stream, class Open>
+void open_parameter_file(int option_index, const char* extension, const char* description,
+                         std::unique_ptr<Stream>& destination, Open open) {
+  adstring name = ad_comm::program_name() + extension;
+  if (option_index >= 0) name = option_file_name(option_index, name, invalid_parameter_option);
+  std::unique_ptr<Stream> stream = open(name);
   if (stream->is_open()) {
-    ad_comm::binary_parameter_stream() = std::move(stream);
-  } else if (must_open(binp_index, stream->open_error())) {
-    std::cerr << "Error trying to open binary inoput par file " << name << '\n';
-    print_open_failure_reason(name.str(), stream->open_error());
-    fatal_exit(1);
-  }
-}
-
-void open_text_parameter_file(int ainp_index) {
-  adstring name = ad_comm::program_name() + ".pin";
-  if (ainp_index >= 0) name = option_file_name(ainp_index, name, invalid_parameter_option);
-  auto stream = std::make_unique<cifstream>(name, '#');
-  if (stream->is_open()) {
-    ad_comm::parameter_stream() = std::move(stream);
-  } else if (must_open(ainp_index, stream->open_error())) {
-    std::cerr << "Error trying to open ascii inoput par file " << name << '\n';
+    destination = std::move(stream);
+  } else if (must_open(option_index, stream->open_error())) {
+    std::cerr << "Error trying to open " << description << ' ' << name << '\n';
     print_open_failure_reason(name.str(), stream->open_error());
     fatal_exit(1);
   }
@@ -84,6 +75,11 @@ void open_input_files() {
   open_log_file();
   const int binp_index = find_option(ad_comm::argc(), ad_comm::argv(), "-binp");
   const int ainp_index = find_option(ad_comm::argc(), ad_comm::argv(), "-ainp");
-  if (ainp_index < 0) open_binary_parameter_file(binp_index);
-  open_text_parameter_file(ainp_index);
+  if (ainp_index < 0) {
+    open_parameter_file(binp_index, ".bin", "binary inoput par file",
+                        ad_comm::binary_parameter_stream(),
+                        [](const adstring& name) { return std::make_unique<uistream>(name); });
+  }
+  open_parameter_file(ainp_index, ".pin", "ascii inoput par file", ad_comm::parameter_stream(),
+                      [](const adstring& name) { return std::make_unique<cifstream>(name, '#'); });
 }
