@@ -20,8 +20,11 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path json_path = options.output_prefix.string() + ".json";
   const std::filesystem::path page_path = options.output_prefix.string() + ".html";
-  if (!write_result_files(
-          {{json_path, report.dump(1) + "\n"}, {page_path, render_report_page(report)}})) {
+  try {
+    write_result_files(
+        {{json_path, report.dump(1) + "\n"}, {page_path, render_report_page(report)}});
+  } catch (const result_write_error& error) {
+    std::cerr << "shoal-report: " << error.what() << '\n';
     return 1;
   }
   std::cout << "Summary: " << json_path.string() << '\n' << "Page: " << page_path.string() << '\n';

@@ -1,8 +1,6 @@
 #include "tools/report/result_files.h"
 
-#include <cstdio>
 #include <fstream>
-#include <iostream>
 #include <system_error>
 
 namespace {
@@ -18,26 +16,23 @@ void remove_staged(const std::vector<result_file>& files) {
 
 }  // namespace
 
-bool write_result_files(const std::vector<result_file>& files) {
+void write_result_files(const std::vector<result_file>& files) {
   for (const result_file& file : files) {
     std::ofstream stream(staging_path(file.path), std::ios::binary | std::ios::trunc);
     stream.write(file.content.data(), static_cast<std::streamsize>(file.content.size()));
     stream.close();
     if (!stream) {
-      std::cerr << "shoal-report: " << file.path.string() << ": cannot be written\n";
       remove_staged(files);
-      return false;
+      throw result_write_error(file.path.string() + ": cannot be written");
     }
   }
   for (const result_file& file : files) {
     std::error_code error;
     std::filesystem::rename(staging_path(file.path), file.path, error);
     if (error) {
-      std::cerr << "shoal-report: " << file.path.string() << ": cannot be written ("
-                << error.message() << ")\n";
       remove_staged(files);
-      return false;
+      throw result_write_error(file.path.string() + ": cannot be written (" + error.message() +
+                               ")");
     }
   }
-  return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,13 @@ struct result_file {
   std::string content;
 };
 
+// A result file that could not be written; the message names it.
+class result_write_error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Writes every file or none: each is written beside its place and renamed into it only when
-// all were written in full. Returns false after naming on standard error the file that
-// could not be written.
-bool write_result_files(const std::vector<result_file>& files);
+// all were written in full, so that a reader sees the old files or the whole new ones, never
+// a part. A file that cannot be written is a result_write_error.
+void write_result_files(const std::vector<result_file>& files);

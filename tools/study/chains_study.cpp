@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "tools/study/child_process.h"
-#include "tools/study/file_writing.h"
+#include "tools/study/study_files.h"
 
 namespace {
 

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "tools/report/result_files.h"
 #include "tools/study/child_process.h"
-#include "tools/study/file_writing.h"
 #include "tools/study/jitter_start.h"
 #include "tools/study/parameter_start_file.h"
+#include "tools/study/study_files.h"
 #include "tools/study/task_seed.h"
 
 namespace {
@@ -49,7 +50,7 @@ void jitter_study::prepare_task(int id, const nlohmann::ordered_json& base_repor
   copy_study_file(context().options.data, directory / "shoal.dat");
   const auto starts = jittered_starts(base_report.at("parameters"), context().options.spread,
                                       task_seed(context().options.seed, id));
-  write_file_atomically(directory / "shoal.pin", parameter_start_file(starts));
+  write_result_files({{directory / "shoal.pin", parameter_start_file(starts)}});
 }
 
 nlohmann::ordered_json jitter_study::summarize(const std::vector<task_result>& tasks,

@@ -1,8 +1,9 @@
 #include "tools/study/retro_study.h"
 
+#include "tools/report/result_files.h"
 #include "tools/simulate/data_file_reader.h"
 #include "tools/study/child_process.h"
-#include "tools/study/file_writing.h"
+#include "tools/study/study_files.h"
 #include "tools/study/study_statistics.h"
 
 namespace {
@@ -63,7 +64,7 @@ std::string retro_study::task_command(int /*id*/,
 void retro_study::prepare_task(int id, const nlohmann::ordered_json& /*base_report*/) const {
   data_file_contents data = read_study_data(context().options.data);
   data.row_texts.resize(data.row_texts.size() - static_cast<std::size_t>(id));
-  write_file_atomically(task_directory(id) / "shoal.dat", data_file_text(data.row_texts));
+  write_result_files({{task_directory(id) / "shoal.dat", data_file_text(data.row_texts)}});
 }
 
 nlohmann::ordered_json retro_study::summarize(const std::vector<task_result>& tasks,

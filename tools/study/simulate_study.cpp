@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
+#include "tools/report/result_files.h"
 #include "tools/study/child_process.h"
-#include "tools/study/file_writing.h"
 #include "tools/study/parameter_start_file.h"
+#include "tools/study/study_files.h"
 #include "tools/study/study_statistics.h"
 #include "tools/study/task_seed.h"
 
@@ -61,7 +62,7 @@ void simulate_study::prepare_study(const nlohmann::ordered_json& base_report) co
   for (const auto& parameter : base_report.at("parameters")) {
     truth.push_back({parameter.at("name").get<std::string>(), parameter.at("value").get<double>()});
   }
-  write_file_atomically(directory / truth_file, parameter_start_file(truth));
+  write_result_files({{directory / truth_file, parameter_start_file(truth)}});
   copy_study_file(context().options.data, directory / observed_file);
 }
 

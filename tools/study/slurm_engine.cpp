@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "tools/study/child_process.h"
-#include "tools/study/file_writing.h"
+#include "tools/study/study_files.h"
 #include "tools/study/study_layout.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "tools/study/study_design.h"
 
 #include "tools/study/chains_study.h"
-#include "tools/study/file_writing.h"
+#include "tools/study/study_files.h"
 #include "tools/study/jitter_study.h"
 #include "tools/study/retro_study.h"
 #include "tools/study/simulate_study.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "tools/study/file_writing.h"
+#include "tools/study/study_files.h"
 
 namespace {
 

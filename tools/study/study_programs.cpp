@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tools/study/file_writing.h"
+#include "tools/study/study_files.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "tools/report/provenance.h"
-#include "tools/study/file_writing.h"
+#include "tools/study/study_files.h"
 
 namespace {
 

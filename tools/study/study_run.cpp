@@ -6,11 +6,12 @@
 #include <iostream>
 #include <thread>
 
+#include "tools/report/result_files.h"
 #include "tools/study/child_process.h"
-#include "tools/study/file_writing.h"
 #include "tools/study/local_engine.h"
 #include "tools/study/slurm_engine.h"
 #include "tools/study/study_design.h"
+#include "tools/study/study_files.h"
 #include "tools/study/study_record.h"
 #include "tools/study/task_runner.h"
 
@@ -82,7 +83,7 @@ bool ensure_base_fit(const study_context& context, bool on_terminal) {
   }
   std::filesystem::create_directories(base);
   copy_study_file(context.options.data, base / "shoal.dat");
-  write_file_atomically(base / task_files::command, base_command(context.programs) + "\n");
+  write_result_files({{base / task_files::command, base_command(context.programs) + "\n"}});
   std::cout << "Base fit in " << base.string() << '\n';
   progress_display progress(1, on_terminal);
   const local_outcome outcome = run_locally({base}, 1, context.programs.study, progress);
@@ -111,8 +112,8 @@ void prepare_tasks(const study_design& design, const study_context& context,
     }
     std::filesystem::create_directories(directory);
     design.prepare_task(id, base_report);
-    write_file_atomically(directory / task_files::command,
-                          design.task_command(id, base_report) + "\n");
+    write_result_files(
+        {{directory / task_files::command, design.task_command(id, base_report) + "\n"}});
   }
 }
 
@@ -149,8 +150,8 @@ int summarize(const study_design& design, const study_context& context) {
   const std::vector<task_result> tasks = read_task_results(context.layout, design.task_count());
   const nlohmann::ordered_json summary = design.summarize(tasks, base_report);
   const nlohmann::ordered_json study = study_record(context, tasks, summary, base_report);
-  write_file_atomically(context.layout.result_file(), study.dump(1) + "\n");
-  write_file_atomically(context.layout.page_file(), design.page(study));
+  write_result_files({{context.layout.result_file(), study.dump(1) + "\n"},
+                      {context.layout.page_file(), design.page(study)}});
 
   for (const std::string& line : design.summary_lines(summary)) std::cout << line << '\n';
   const auto count = [&](task_status status) {
@@ -175,9 +176,9 @@ int summarize(const study_design& design, const study_context& context) {
 int run_on_slurm(const study_request& request, const study_context& context,
                  const std::vector<int>& ids, const study_design& design) {
   const std::filesystem::path script = context.layout.slurm_script();
-  write_file_atomically(
-      script, slurm_script(context.layout.study_directory(), context.programs.study, ids,
-                           request.engine, std::string("shoal-") + kind_name(request.kind)));
+  write_result_files(
+      {{script, slurm_script(context.layout.study_directory(), context.programs.study, ids,
+                             request.engine, std::string("shoal-") + kind_name(request.kind))}});
   const std::string job = submit_slurm_script(script);
   std::cout << "Submitted " << script.string() << " as job " << job << " (" << ids.size()
             << " tasks)\n";
@@ -210,9 +211,9 @@ int run_study(const study_request& request) {
   design->check_data();
   std::filesystem::create_directories(layout.study_directory());
   if (!std::filesystem::is_regular_file(layout.plan_file())) {
-    write_file_atomically(
-        layout.plan_file(),
-        plan_record(request.kind, context.options, design->task_count()).dump(1) + "\n");
+    write_result_files(
+        {{layout.plan_file(),
+          plan_record(request.kind, context.options, design->task_count()).dump(1) + "\n"}});
   }
   if (request.dry_run) {
     print_dry_run(*design, context);

@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "tools/report/result_files.h"
 #include "tools/study/child_process.h"
-#include "tools/study/file_writing.h"
+#include "tools/study/study_files.h"
 #include "tools/study/study_layout.h"
 
 namespace {
@@ -42,6 +43,6 @@ int run_task(const std::filesystem::path& task_directory, const study_programs& 
                        {task_directory / task_files::standard_output,
                         task_directory / task_files::standard_error, false});
   if (code == 0) code = run_report(task_directory, programs);
-  write_file_atomically(task_directory / task_files::exit_code, std::to_string(code) + "\n");
+  write_result_files({{task_directory / task_files::exit_code, std::to_string(code) + "\n"}});
   return code;
 }
