@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/file_contents.h"
 #include "support/program_run.h"
 
 namespace {
@@ -16,13 +16,6 @@ namespace {
 const std::filesystem::path golden_directory = source_path("tests/golden");
 const char* const console_head_name = "stdout.head";
 constexpr int console_head_lines = 200;
-
-std::string read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 std::vector<std::string> expected_file_names() {
   std::vector<std::string> names;
@@ -84,7 +77,7 @@ std::string first_difference(const std::string& expected, const std::string& act
 struct golden_run {
   golden_run() {
     files.copy_in(golden_directory / "shoal.dat", "shoal.dat");
-    std::istringstream words(read_bytes(golden_directory / "command"));
+    std::istringstream words(file_contents(golden_directory / "command"));
     words >> program_name;
     std::vector<std::string> arguments;
     for (std::string word; words >> word;) arguments.push_back(word);
@@ -112,7 +105,7 @@ class GoldenFileTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(GoldenFileTest, MatchesTheRunByteForByte) {
   const std::string name = GetParam();
   const program_run& files = the_run().files;
-  const std::string expected = read_bytes(golden_directory / "expected" / name);
+  const std::string expected = file_contents(golden_directory / "expected" / name);
   std::string actual;
   if (name == console_head_name) {
     actual = first_lines(files.standard_output(), console_head_lines);

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
-#include <stdexcept>
+
+#include "support/file_contents.h"
 
 namespace {
 
@@ -31,10 +31,7 @@ void program_run::write_file(const std::string& name, const std::string& content
 }
 
 std::string program_run::read_file(const std::string& name) const {
-  std::ifstream in(directory_ / name, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+  return file_contents(directory_ / name);
 }
 
 bool program_run::exists(const std::string& name) const {

@@ -6,22 +6,15 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/file_contents.h"
 
 namespace {
 
 constexpr auto kPatience = std::chrono::seconds(60);
 constexpr auto kPollInterval = std::chrono::milliseconds(10);
-
-std::string contents(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 }  // namespace
 
@@ -100,9 +93,9 @@ int running_program::wait_for_exit() {
 }
 
 std::string running_program::standard_output() const {
-  return contents(output_directory_ / "stdout");
+  return file_contents(output_directory_ / "stdout");
 }
 
 std::string running_program::standard_error() const {
-  return contents(output_directory_ / "stderr");
+  return file_contents(output_directory_ / "stderr");
 }

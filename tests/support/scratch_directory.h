@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "base/failed_writes.h"
 #include "framework/core/ad_comm.h"
+#include "support/file_contents.h"
 #include "support/temporary_directory.h"
 
 // Runs each test in a fresh empty directory with no failed write noted.
@@ -35,10 +35,7 @@ class scratch_directory_test : public ::testing::Test {
     file << contents;
   }
 
-  static std::string read_file(const std::string& name) {
-    std::ifstream file(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
+  static std::string read_file(const std::string& name) { return file_contents(name); }
 
  private:
   std::string original_directory_;
