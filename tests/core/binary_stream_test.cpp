@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "support/full_device.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -124,10 +125,9 @@ TEST_F(binary_stream_test, MissingFilesAreNotOpen) {
   EXPECT_FALSE(out.close());
 }
 
-// The name is a link to /dev/full, so that the writes fail as on a full disk.
 TEST_F(binary_stream_test, FileWrittenShortIsReportedAndRemovedByCloseOrDestruction) {
   for (const bool closed : {true, false}) {
-    std::filesystem::create_symlink("/dev/full", "values.bin");
+    link_to_full_device("values.bin");
     CaptureStderr();
     {
       uostream out("values.bin");

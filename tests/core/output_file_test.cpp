@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/failed_writes.h"
+#include "support/full_device.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -21,11 +22,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
-
-bool is_character_device(const char* path) {
-  struct stat status;
-  return lstat(path, &status) == 0 && S_ISCHR(status.st_mode);
-}
 
 bool name_exists(const std::string& name) {
   return std::filesystem::exists(std::filesystem::symlink_status(name));
@@ -92,8 +88,7 @@ TEST_F(output_file_test, FileLeftOpenIsCommittedWhenDestroyed) {
   EXPECT_EQ(read_file("result.txt"), "kept");
 }
 
-// A full device: the file's name is a link to /dev/full, so that the program's own open and
-// writes fail as on a full disk.
+// A full device under the file's name, opened and written by the program's own calls.
 struct full_device_case {
   const char* name;
   write_mode mode;
@@ -110,7 +105,7 @@ class full_device_test : public output_file_test,
   void SetUp() override {
     output_file_test::SetUp();
     if (!is_character_device("/dev/full")) GTEST_SKIP() << "/dev/full is not a device here";
-    std::filesystem::create_symlink("/dev/full", "result.rep");
+    link_to_full_device("result.rep");
   }
 };
 

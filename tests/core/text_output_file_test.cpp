@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/full_device.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -56,10 +57,9 @@ TEST_F(text_output_file_test, UnopenedFileReportsFailure) {
   EXPECT_FALSE(out.close());
 }
 
-// The name is a link to /dev/full, so that the writes fail as on a full disk.
 TEST_F(text_output_file_test, FileWrittenShortIsReportedAndRemovedByCloseOrDestruction) {
   for (const bool closed : {true, false}) {
-    std::filesystem::create_symlink("/dev/full", "report.txt");
+    link_to_full_device("report.txt");
     CaptureStderr();
     {
       text_output_file out("report.txt");

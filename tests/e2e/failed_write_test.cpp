@@ -2,12 +2,12 @@
 // reported, and the process ends with code 2 (or the code it ends with anyway) and a last line
 // listing every such file. A full disk is a link to /dev/full under the result's name.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/full_device.h"
 #include "tests/e2e/shoal_run.h"
 
 namespace {
@@ -106,11 +106,6 @@ const unwritable_case unwritable_cases[] = {
      {"shoal.par", "shoal.r02"}},
 };
 
-bool is_character_device(const std::filesystem::path& path) {
-  struct stat status;
-  return lstat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode);
-}
-
 class UnwritableResultTest : public ::testing::TestWithParam<unwritable_case> {
  protected:
   // The run of the case, with the unwritable names linked to /dev/full when full is true.
@@ -125,7 +120,7 @@ class UnwritableResultTest : public ::testing::TestWithParam<unwritable_case> {
     run.copy_in(source_path(c.data), directory.empty() ? "shoal.dat" : directory + "/shoal.dat");
     if (full) {
       for (const std::string& name : c.unwritable) {
-        std::filesystem::create_symlink("/dev/full", run.directory() / name);
+        link_to_full_device(run.directory() / name);
       }
     }
     return run.run(arguments);
