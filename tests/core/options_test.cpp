@@ -70,29 +70,40 @@ class read_positive_option_test : public ::testing::Test {
   print_function saved_print_hook_ = print_hook;
 };
 
-TEST_F(read_positive_option_test, AbsentTagLeavesValueAndPrintsNothing) {
-  command_line line({"prog", "-nohess"});
+// A tag that is absent, or not followed by an argument, leaves the value as it was.
+struct no_value_case {
+  const char* name;
+  std::vector<const char*> arguments;
+  const char* printed;
+};
+
+void PrintTo(const no_value_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class no_value_test : public read_positive_option_test,
+                      public ::testing::WithParamInterface<no_value_case> {};
+
+TEST_P(no_value_test, LeavesValueAndPrintsMessageOnlyForAGivenTag) {
+  command_line line(GetParam().arguments);
   use(line);
   int value = 150000;
   EXPECT_EQ(read_positive_option("-ams", "-ams option needs positive integer -- ignored", value),
             -1);
   EXPECT_EQ(value, 150000);
-  EXPECT_EQ(printed, "");
+  EXPECT_EQ(printed, GetParam().printed);
 }
 
-TEST_F(read_positive_option_test, TagWithoutArgumentPrintsMessage) {
-  for (const std::vector<const char*>& arguments :
-       {std::vector<const char*>{"prog", "-ams"}, std::vector<const char*>{"prog", "-ams", "-x"}}) {
-    printed.clear();
-    command_line line(arguments);
-    use(line);
-    int value = 150000;
-    EXPECT_EQ(read_positive_option("-ams", "-ams option needs positive integer -- ignored", value),
-              -1);
-    EXPECT_EQ(value, 150000);
-    EXPECT_EQ(printed, "-ams option needs positive integer -- ignored\n");
-  }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, no_value_test,
+    ::testing::Values(no_value_case{"AbsentTag", {"prog", "-nohess"}, ""},
+                      no_value_case{"TagLast",
+                                    {"prog", "-ams"},
+                                    "-ams option needs positive integer -- ignored\n"},
+                      no_value_case{"TagBeforeAnotherOption",
+                                    {"prog", "-ams", "-x"},
+                                    "-ams option needs positive integer -- ignored\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(read_positive_option_test, StoresLeadingIntegerOfArgument) {
   struct {
