@@ -14,7 +14,18 @@ void print_open_failure_reason(const std::string& name, int error) {
   }
 }
 
-bool is_directory(std::FILE* file) {
+std::FILE* open_for_reading(const std::string& name, int& error) {
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (file == nullptr) {
+    error = errno;
+    return nullptr;
+  }
   struct stat status;
-  return fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+  if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fclose(file);
+    error = EISDIR;
+    return nullptr;
+  }
+  error = 0;
+  return file;
 }

@@ -11,6 +11,7 @@
 // stream. error is the errno value of the failed open.
 void print_open_failure_reason(const std::string& name, int error);
 
-// True when an open file is a directory, which fopen accepts for reading although no byte
-// can be read from it: readers treat it as a file that cannot be opened (EISDIR).
-bool is_directory(std::FILE* file);
+// Opens a file for reading in binary mode; null, with error set to the errno value, when it
+// cannot be opened. A directory, which fopen accepts although no byte can be read from it,
+// counts as a file that cannot be opened (EISDIR).
+std::FILE* open_for_reading(const std::string& name, int& error);

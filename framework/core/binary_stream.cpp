@@ -1,6 +1,5 @@
 #include "framework/core/binary_stream.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "base/open_failure.h"
@@ -41,14 +40,7 @@ Unsigned to_bits(Value value) {
 }  // namespace
 
 uistream::uistream(const std::string& file_name)
-    : file_name_(file_name), file_(std::fopen(file_name.c_str(), "rb")) {
-  if (file_ == nullptr) {
-    open_error_ = errno;
-  } else if (is_directory(file_)) {
-    std::fclose(file_);
-    file_ = nullptr;
-    open_error_ = EISDIR;
-  }
+    : file_name_(file_name), file_(open_for_reading(file_name, open_error_)) {
   fail_ = file_ == nullptr;
 }
 

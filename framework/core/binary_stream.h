@@ -38,8 +38,9 @@ class uistream {
   bool read_bytes(unsigned char* bytes, size_t count);
 
   std::string file_name_;
-  std::FILE* file_;
+  // Before file_, which is opened in the constructor's initializer and sets it.
   int open_error_ = 0;
+  std::FILE* file_;
   bool eof_ = false;
   bool fail_ = false;
 };

@@ -1,6 +1,5 @@
 #include "framework/core/cifstream.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <sstream>
 
@@ -23,10 +22,8 @@ cifstream::cifstream(const std::string& file_name, char comment_char)
 }
 
 void cifstream::load(const std::string& file_name) {
-  std::FILE* file = std::fopen(file_name.c_str(), "rb");
-  if (file == nullptr || is_directory(file)) {
-    open_error_ = file == nullptr ? errno : EISDIR;
-    if (file != nullptr) std::fclose(file);
+  std::FILE* file = open_for_reading(file_name, open_error_);
+  if (file == nullptr) {
     fail_ = true;
     return;
   }
