@@ -3,56 +3,7 @@
 (function () {
   "use strict";
   const report = JSON.parse(document.getElementById("report-data").textContent);
-  const root = document.getElementById("report");
-  const pending = [];
-  window.shoalReportErrors = [];
-
-  function element(tag, attributes, children) {
-    const node = document.createElement(tag);
-    for (const [key, value] of Object.entries(attributes || {})) {
-      if (key === "text") node.textContent = value;
-      else node.setAttribute(key, value);
-    }
-    for (const child of children || []) if (child) node.appendChild(child);
-    return node;
-  }
-
-  function number(value, digits) {
-    if (value === null || value === undefined) return "—";
-    if (typeof value !== "number") return String(value);
-    if (value === 0) return "0";
-    const magnitude = Math.abs(value);
-    if (magnitude >= 1e5 || magnitude < 1e-3) return value.toExponential(digits === undefined ? 3 : digits - 1);
-    return value.toPrecision(digits === undefined ? 4 : digits);
-  }
-
-  function section(id, title, intro) {
-    const node = element("section", { id: id, "data-section": id }, [element("h2", { text: title })]);
-    if (intro) node.appendChild(element("p", { class: "note", text: intro }));
-    root.appendChild(node);
-    return node;
-  }
-
-  function unavailable(parent, reason) {
-    parent.appendChild(element("div", { class: "unavailable", text: "Not available: " + reason }));
-  }
-
-  function chart(parent, name, spec) {
-    const holder = element("div", { class: "chart", "data-chart": name });
-    parent.appendChild(holder);
-    spec.$schema = "https://vega.github.io/schema/vega-lite/v6.json";
-    spec.config = Object.assign({
-      font: "system-ui, -apple-system, Segoe UI, Roboto, DejaVu Sans, sans-serif",
-      axis: { labelFontSize: 11, titleFontSize: 12 },
-      header: { labelFontSize: 13, labelFontWeight: "bold" },
-      legend: { labelFontSize: 12, titleFontSize: 12, orient: "top" },
-      view: { stroke: "#d0d7de" }
-    }, spec.config || {});
-    const done = vegaEmbed(holder, spec, { actions: false, renderer: "svg" })
-      .then(function (result) { holder.vegaView = result.view; })
-      .catch(function (error) { window.shoalReportErrors.push(name + ": " + error); });
-    pending.push(done);
-  }
+  const { root, element, number, section, unavailable, chart } = window.shoalPage;
 
   // ---- Verdict -----------------------------------------------------------------------
   function verdictSection() {
@@ -384,5 +335,5 @@
   eigenSection();
   mcmcSection();
   provenance();
-  window.shoalReportReady = Promise.all(pending).then(function () { return window.shoalReportErrors; });
+  window.shoalPage.finish();
 })();
