@@ -1,4 +1,3 @@
-#include "model/parameter_table.h"
 #include "tools/report/mcmc_section.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include "framework/core/initial_params.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/uncertainty/saved_chain.h"
+#include "model/parameter_table.h"
 #include "tools/report/chain_diagnostics.h"
 #include "tools/report/fit_series.h"
 #include "tools/report/input_error.h"
@@ -98,6 +98,7 @@ void add_posterior_bands(const std::vector<saved_states>& chains, std::size_t dr
   const int years = session.model().nyrs;
   const int n = session.active_count();
   std::vector<std::vector<double>> samples(static_cast<std::size_t>(fitted_series_count * years));
+  for (std::vector<double>& values : samples) values.reserve(chains.size() * draws);
   dvector state(1, n);
   for (const saved_states& chain : chains) {
     for (std::size_t k = 0; k < draws; ++k) {
