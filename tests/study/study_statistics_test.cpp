@@ -62,7 +62,7 @@ class quantile_test : public testing::TestWithParam<quantile_case> {};
 
 TEST_P(quantile_test, InterpolatesBetweenOrderStatistics) {
   const quantile_case& c = GetParam();
-  const std::optional<double> q = quantile(c.sample, c.p);
+  const std::optional<double> q = sample_quantile(c.sample, c.p);
   ASSERT_EQ(q.has_value(), c.expected.has_value());
   if (c.expected) {
     EXPECT_NEAR(*q, *c.expected, 1e-12);

@@ -93,9 +93,9 @@ nlohmann::ordered_json simulate_study::summarize(const std::vector<task_result>&
     }
     parameters.push_back({{"name", name},
                           {"truth", truth},
-                          {"median_relative_error", optional_number(quantile(errors, 0.5))},
-                          {"q05", optional_number(quantile(errors, 0.05))},
-                          {"q95", optional_number(quantile(errors, 0.95))},
+                          {"median_relative_error", optional_number(sample_quantile(errors, 0.5))},
+                          {"q05", optional_number(sample_quantile(errors, 0.05))},
+                          {"q95", optional_number(sample_quantile(errors, 0.95))},
                           {"coverage95", optional_number(coverage(intervals, truth))},
                           {"intervals", intervals.size()},
                           {"relative_errors", errors}});

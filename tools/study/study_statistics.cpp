@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-std::optional<double> quantile(std::vector<double> sample, double p) {
+#include "tools/report/chain_diagnostics.h"
+
+std::optional<double> sample_quantile(const std::vector<double>& sample, double p) {
   if (sample.empty()) return std::nullopt;
-  std::sort(sample.begin(), sample.end());
-  const double position = p * static_cast<double>(sample.size() - 1);
-  const std::size_t below = static_cast<std::size_t>(std::floor(position));
-  const std::size_t above = std::min(below + 1, sample.size() - 1);
-  const double weight = position - static_cast<double>(below);
-  return sample[below] + weight * (sample[above] - sample[below]);
+  return quantile(sample, p);
 }
 
 std::optional<double> standard_deviation(const std::vector<double>& sample) {

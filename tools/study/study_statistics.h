@@ -3,9 +3,8 @@
 #include <optional>
 #include <vector>
 
-// The p-quantile (0 <= p <= 1) by linear interpolation between order statistics (R's type
-// 7); none of an empty sample.
-std::optional<double> quantile(std::vector<double> sample, double p);
+// The report's type-7 quantile (0 <= p <= 1) of a sample; none of an empty sample.
+std::optional<double> sample_quantile(const std::vector<double>& sample, double p);
 
 // The sample standard deviation (divisor n - 1); none for fewer than two values.
 std::optional<double> standard_deviation(const std::vector<double>& sample);
