@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/hooks.h"
+#include "support/captured_print.h"
 #include "support/command_line.h"
 #include "support/scratch_directory.h"
 
@@ -127,21 +128,13 @@ void throw_exit_request(int code) {
   throw exit_requested{code};
 }
 
-std::string printed;
-void capture(const char* text) {
-  printed += text;
-}
-
 class usage_test : public scratch_directory_test {
  protected:
   void SetUp() override {
     scratch_directory_test::SetUp();
-    printed.clear();
-    print_hook = capture;
     exit_hook = throw_exit_request;
   }
   void TearDown() override {
-    print_hook = saved_print_hook_;
     exit_hook = saved_exit_hook_;
     scratch_directory_test::TearDown();
   }
@@ -156,8 +149,9 @@ class usage_test : public scratch_directory_test {
     return -1;
   }
 
+  captured_print printed;
+
  private:
-  print_function saved_print_hook_ = print_hook;
   exit_function saved_exit_hook_ = exit_hook;
 };
 
@@ -202,12 +196,12 @@ constexpr const char* expected_usage =
 
 TEST_F(usage_test, HelpPrintsUsageAndEndsBeforeOpeningAnyFile) {
   for (const char* tag : {"-help", "-?"}) {
-    printed.clear();
+    printed.text().clear();
     command_line line({"C:\\runs\\prog.old.exe", "-ainp", "missing.pin", tag});
     CaptureStderr();
     EXPECT_EQ(construct(line), 0) << tag;
     EXPECT_EQ(GetCapturedStderr(), "") << tag;
-    EXPECT_EQ(printed, expected_usage) << tag;
+    EXPECT_EQ(printed.text(), expected_usage) << tag;
     EXPECT_EQ(ad_comm::data_stream(), nullptr);
     EXPECT_FALSE(std::filesystem::exists("prog.log"));
   }
@@ -218,7 +212,7 @@ TEST_F(usage_test, HelpAsProgramPathIsNotAnOption) {
   CaptureStderr();
   EXPECT_EQ(construct(line), -1);
   GetCapturedStderr();
-  EXPECT_EQ(printed, "");
+  EXPECT_EQ(printed.text(), "");
 }
 
 TEST_F(ad_comm_test, HelpEndsProcessWithCodeZero) {

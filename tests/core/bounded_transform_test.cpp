@@ -6,13 +6,12 @@
 #include <limits>
 #include <string>
 
+#include "support/captured_print.h"
 #include "tests/ad/ad_test_support.h"
-#include "tests/core/parameter_test_support.h"
 
 namespace {
 
 using ad_test::make_dvector;
-using parameter_test::captured_print;
 
 constexpr double quarter_period = 1.570795;
 const double half_pi = std::acos(0.0);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/hooks.h"
 #include "framework/core/ad_comm.h"
+#include "support/captured_print.h"
 #include "support/command_line.h"
 
 namespace {
@@ -49,25 +49,14 @@ INSTANTIATE_TEST_SUITE_P(
                       lookup_case{{"prog", "-ainp", ""}, "-ainp", 1, 1},
                       lookup_case{{"prog", "-mcmc"}, "-mcmc", 1, 0}));
 
-std::string printed;
-void capture(const char* text) {
-  printed += text;
-}
-
 class read_positive_option_test : public ::testing::Test {
  protected:
-  void SetUp() override {
-    printed.clear();
-    print_hook = capture;
-  }
-  void TearDown() override { print_hook = saved_print_hook_; }
   void use(command_line& line) {
     ad_comm::argc() = line.argc();
     ad_comm::argv() = line.argv();
   }
 
- private:
-  print_function saved_print_hook_ = print_hook;
+  captured_print printed;
 };
 
 // A tag that is absent, or not followed by an argument, leaves the value as it was.
@@ -91,7 +80,7 @@ TEST_P(no_value_test, LeavesValueAndPrintsMessageOnlyForAGivenTag) {
   EXPECT_EQ(read_positive_option("-ams", "-ams option needs positive integer -- ignored", value),
             -1);
   EXPECT_EQ(value, 150000);
-  EXPECT_EQ(printed, GetParam().printed);
+  EXPECT_EQ(printed.text(), GetParam().printed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +106,7 @@ TEST_F(read_positive_option_test, StoresLeadingIntegerOfArgument) {
     EXPECT_EQ(read_positive_option("-gbs", "message", value), 2) << c.argument;
     EXPECT_EQ(value, c.value) << c.argument;
   }
-  EXPECT_EQ(printed, "");
+  EXPECT_EQ(printed.text(), "");
 }
 
 }  // namespace

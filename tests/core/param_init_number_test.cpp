@@ -14,12 +14,10 @@
 #include "framework/core/binary_stream.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/phases.h"
+#include "support/captured_print.h"
 #include "tests/ad/ad_test_support.h"
-#include "tests/core/parameter_test_support.h"
 
 namespace {
-
-using parameter_test::captured_print;
 
 class DeclarationTest : public ::testing::Test {};
 

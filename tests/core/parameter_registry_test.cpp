@@ -13,7 +13,6 @@
 #include "framework/core/param_init_number.h"
 #include "framework/core/phases.h"
 #include "tests/ad/ad_test_support.h"
-#include "tests/core/parameter_test_support.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "tests/ad/ad_test_support.h"
-#include "tests/core/parameter_test_support.h"
 
 namespace {
 

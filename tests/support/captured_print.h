@@ -3,11 +3,6 @@
 #include <string>
 
 #include "base/hooks.h"
-#include "framework/core/parameter_registry.h"
-#include "framework/core/phases.h"
-#include "framework/core/stddev_params.h"
-
-namespace parameter_test {
 
 // Collects what goes through print_hook while it lives.
 class captured_print {
@@ -28,5 +23,3 @@ class captured_print {
  private:
   print_function old_hook_;
 };
-
-}  // namespace parameter_test
