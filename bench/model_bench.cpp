@@ -8,6 +8,7 @@
 #include "framework/core/stddev_params.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "support/allocation_counter.h"
+#include "support/floor_objective.h"
 #include "support/model_fixture.h"
 
 namespace {
@@ -30,6 +31,23 @@ void BM_objective(benchmark::State& state) {
   evaluate();
   const std::size_t allocations_before = heap_allocations();
   for (auto _ : state) benchmark::DoNotOptimize(evaluate());
+  state.counters["allocations_per_evaluation"] =
+      benchmark::Counter(static_cast<double>(heap_allocations() - allocations_before),
+                         benchmark::Counter::kAvgIterations);
+}
+
+// The same evaluation written out by hand in plain doubles: the floor for the two above.
+void BM_objective_floor(benchmark::State& state) {
+  example_model_run run;
+  model_parameters& model = run.new_model();
+  current_phase() = max_phase();
+  const floor_objective floor(model, value(model.k_S_GB), value(model.k_S_GOM),
+                              value(model.k_S_SNE));
+  dvector x(1, parameter_registry::count_active_variables());
+  parameter_registry::copy_to_independent(x);
+  benchmark::DoNotOptimize(floor(x.begin()).total);
+  const std::size_t allocations_before = heap_allocations();
+  for (auto _ : state) benchmark::DoNotOptimize(floor(x.begin()).total);
   state.counters["allocations_per_evaluation"] =
       benchmark::Counter(static_cast<double>(heap_allocations() - allocations_before),
                          benchmark::Counter::kAvgIterations);
@@ -93,6 +111,7 @@ void BM_default_run(benchmark::State& state) {
   }
 }
 
+BENCHMARK(BM_objective_floor);
 BENCHMARK(BM_objective_value);
 BENCHMARK(BM_objective_value_and_gradient);
 BENCHMARK(BM_estimation)->Unit(benchmark::kMillisecond)->Iterations(3);
