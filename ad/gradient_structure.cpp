@@ -33,7 +33,7 @@ gradient_structure::gradient_structure(long array_memory_size) {
   const std::size_t operands = static_cast<std::size_t>(cmpdif_buffer_size_) / 16;
   try {
     tape_.reserve(variables, operands);
-    adjoints_.reserve(variables);
+    adjoints_.reserve(variables + 1);
   } catch (const std::bad_alloc&) {
     std::cerr << "Memory allocation error in grad_stack constructor\n"
               << " trying to allocate " << gradstack_buffer_size_ * 40 << " bytes\n";
