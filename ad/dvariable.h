@@ -110,21 +110,6 @@ std::conditional_t<std::is_same_v<T, double>, double, const dvariable&> as_numbe
 
 #include "ad/expression.h"
 
-template <class E>
-[[gnu::always_inline]] inline dvariable::dvariable(const ad_detail::expression<E>& e) {
-  const double value = e.self().v;
-  tape* t = tape::recording();
-  if (t == nullptr) {
-    data_ = value_and_number{value, 0.0};
-    return;
-  }
-  double* partials = t->add_partials(E::partials);
-  int* operands = t->add_operands(E::operands);
-  e.self().store(partials, operands);
-  const int index = t->close_variable(&ad_detail::reverse_statement<E>);
-  data_ = value_and_number{value, as_double(number(index, tape::generation()))};
-}
-
 template <class B>
 dvariable& dvariable::operator+=(const B& b) {
   return *this = *this + b;

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <type_traits>
 
+#include "ad/dvariable.h"
+
 namespace ad_detail {
 
 template <class E>
@@ -327,6 +329,21 @@ template <class A, class = std::enable_if_t<ad_detail::is_active<A>>>
 template <class E>
 [[gnu::always_inline]] inline double value(const ad_detail::expression<E>& e) {
   return e.self().v;
+}
+
+template <class E>
+[[gnu::always_inline]] inline dvariable::dvariable(const ad_detail::expression<E>& e) {
+  const double value = e.self().v;
+  tape* t = tape::recording();
+  if (t == nullptr) {
+    data_ = value_and_number{value, 0.0};
+    return;
+  }
+  double* partials = t->add_partials(E::partials);
+  int* operands = t->add_operands(E::operands);
+  e.self().store(partials, operands);
+  const int index = t->close_variable(&ad_detail::reverse_statement<E>);
+  data_ = value_and_number{value, as_double(number(index, tape::generation()))};
 }
 
 // Expressions are found from inside this namespace too.
