@@ -34,6 +34,13 @@ constexpr std::uint64_t powers_of_ten[20] = {1ull,
                                              1000000000000000000ull,
                                              10000000000000000000ull};
 
+// 1e-22 ... 1e22.
+constexpr double decimal_powers[45] = {
+    1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11,
+    1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,
+    1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,
+    1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22};
+
 uint128 power_of_ten(int k) {
   return k < 20 ? uint128{powers_of_ten[k]} : uint128{powers_of_ten[19]} * powers_of_ten[k - 19];
 }
@@ -49,8 +56,13 @@ bool significant_digits(double x, int precision, std::uint64_t& digits, int& exp
   // x = mantissa * 2^binary_exponent
   const std::uint64_t mantissa = (bits & ((1ull << 52) - 1)) | (1ull << 52);
   const int binary_exponent = biased_exponent - 1075;
-  // floor(log10(x)) or one less.
+  // floor(log10(x)) or one less from the binary exponent; then most often exact from a
+  // table of powers of ten (the loop below corrects the rare miss near a power).
   int decimal_exponent = ((biased_exponent - 1023) * 78913) >> 18;
+  if (decimal_exponent >= -23 && decimal_exponent < 22 &&
+      x >= decimal_powers[decimal_exponent + 1 + 22]) {
+    ++decimal_exponent;
+  }
   for (int attempt = 0; attempt < 3; ++attempt) {
     // x * 10^scale = quotient + remainder / divisor, compared with one half as
     // remainder against half.
@@ -167,15 +179,49 @@ constexpr std::ios_base::fmtflags flags_that_change_the_text =
     std::ios_base::floatfield | std::ios_base::showpos | std::ios_base::showpoint |
     std::ios_base::uppercase;
 
+// Whether a stream's locale is the classic one, kept in the stream's own storage, since
+// asking the stream for its locale costs a copy of the locale each time: unknown, classic,
+// or another locale. A new locale, or format settings copied from another stream, make it
+// unknown again.
+enum locale_state : long { locale_unknown = 0, locale_classic, locale_other };
+
+int locale_state_index() {
+  static const int index = std::ios_base::xalloc();
+  return index;
+}
+
+void forget_locale_state(std::ios_base::event event, std::ios_base& stream, int index) {
+  if (event == std::ios_base::imbue_event || event == std::ios_base::copyfmt_event) {
+    stream.iword(index) = locale_unknown;
+  }
+}
+
+bool has_classic_locale(std::ostream& os) {
+  const int index = locale_state_index();
+  long& state = os.iword(index);
+  if (state == locale_unknown) {
+    // The stream calls the callback again for each event, so it is registered only the first
+    // time; format settings copied from another stream bring their callback along.
+    static const int registered_index = std::ios_base::xalloc();
+    if (os.iword(registered_index) == 0) {
+      os.register_callback(forget_locale_state, index);
+      os.iword(registered_index) = 1;
+    }
+    os.iword(index) = os.getloc() == std::locale::classic() ? locale_classic : locale_other;
+    return os.iword(index) == locale_classic;
+  }
+  return state == locale_classic;
+}
+
 // With these settings the stream writes what "%.*g" writes with its precision.
-bool formats_as_plain_general(const std::ostream& os, double x) {
+bool formats_as_plain_general(std::ostream& os, double x) {
   return (os.flags() & flags_that_change_the_text) == 0 && os.width() == 0 && os.precision() > 0 &&
-         os.precision() <= 17 && std::isfinite(x) && os.getloc() == std::locale::classic();
+         os.precision() <= 17 && std::isfinite(x) && has_classic_locale(os);
 }
 
 // The text of x as the stream would write it, into text; the end of the text, or null for
 // settings the stream has to apply itself.
-char* plain_general_text(const std::ostream& os, double x, char* text) {
+char* plain_general_text(std::ostream& os, double x, char* text) {
   if (!formats_as_plain_general(os, x)) return nullptr;
   const int precision = static_cast<int>(os.precision());
   char* end = general_notation(x, precision, text);

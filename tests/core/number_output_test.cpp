@@ -123,6 +123,22 @@ INSTANTIATE_TEST_SUITE_P(Settings, NumberAsTextSettingsTest, ::testing::ValuesIn
                            return std::string(info.param.name);
                          });
 
+// The stream remembers that its locale is the classic one; a locale set later, or copied
+// with the format settings of another stream, counts from then on.
+TEST(NumberAsTextLocaleTest, FollowsALocaleSetAfterANumberWasWritten) {
+  std::ostringstream os;
+  os << as_text(1.5) << ' ';
+  os.imbue(std::locale(std::locale::classic(), new comma_numpunct));
+  os << as_text(2.5) << ' ';
+  os.imbue(std::locale::classic());
+  os << as_text(3.5) << ' ';
+  std::ostringstream with_comma;
+  with_comma.imbue(std::locale(std::locale::classic(), new comma_numpunct));
+  os.copyfmt(with_comma);
+  os << as_text(4.5);
+  EXPECT_EQ(os.str(), "1.5 2,5 3.5 4,5");
+}
+
 // Counts the flushes that reach it.
 class flush_counting_buffer : public std::stringbuf {
  public:
