@@ -232,6 +232,12 @@ char* plain_general_text(std::ostream& os, double x, char* text) {
 }  // namespace
 
 std::ostream& operator<<(std::ostream& os, number_as_text x) {
+  // As the stream's own insertion does, a stream that failed writes nothing; nothing is
+  // formatted for it either.
+  if (!os.good()) {
+    os.setstate(std::ios_base::failbit);
+    return os;
+  }
   char text[number_capacity];
   char* end = plain_general_text(os, x.value, text);
   if (end == nullptr) return os << x.value;
@@ -239,6 +245,10 @@ std::ostream& operator<<(std::ostream& os, number_as_text x) {
 }
 
 void write_number_line(std::ostream& os, const char* label, char separator, double x) {
+  if (!os.good()) {
+    os.setstate(std::ios_base::failbit);
+    return;
+  }
   const std::size_t label_length = std::strlen(label);
   char line[128];
   char* number = nullptr;

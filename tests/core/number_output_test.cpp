@@ -12,10 +12,13 @@
 
 namespace {
 
-// What the stream itself writes for x, and what as_text writes, with the same settings.
+// What the stream itself writes for x, and what as_text writes, with the same settings; and
+// the states the streams are left in.
 struct both_texts {
   std::string stream;
   std::string as_text;
+  std::ios_base::iostate stream_state;
+  std::ios_base::iostate as_text_state;
 };
 
 both_texts texts(double x, const std::function<void(std::ostream&)>& settings = {}) {
@@ -27,7 +30,7 @@ both_texts texts(double x, const std::function<void(std::ostream&)>& settings = 
   }
   by_stream << x;
   by_as_text << as_text(x);
-  return {by_stream.str(), by_as_text.str()};
+  return {by_stream.str(), by_as_text.str(), by_stream.rdstate(), by_as_text.rdstate()};
 }
 
 struct number_case {
@@ -105,6 +108,7 @@ const settings_case settings_cases[] = {
        os.fill('*');
      }},
     {"precision_zero", [](std::ostream& os) { os.precision(0); }},
+    {"failed", [](std::ostream& os) { os.setstate(std::ios_base::badbit); }},
     {"decimal_comma",
      [](std::ostream& os) { os.imbue(std::locale(std::locale::classic(), new comma_numpunct)); }},
 };
@@ -115,6 +119,7 @@ TEST_P(NumberAsTextSettingsTest, FollowsTheStreamsSettings) {
   for (double x : {1.5, -0.000123456789, 2.5e17}) {
     const both_texts result = texts(x, GetParam().apply);
     EXPECT_EQ(result.as_text, result.stream) << "for " << x;
+    EXPECT_EQ(result.as_text_state, result.stream_state) << "for " << x;
   }
 }
 
@@ -151,7 +156,7 @@ class flush_counting_buffer : public std::stringbuf {
   }
 };
 
-TEST_P(NumberAsTextSettingsTest, ALineIsWhatItsInsertionsWouldWriteWithOneFlush) {
+TEST_P(NumberAsTextSettingsTest, ALineIsWhatItsInsertionsWouldWriteWithTheirFlush) {
   const std::string long_label(200, 'x');
   for (const char* label : {"r_P_tot  ", "", long_label.c_str()}) {
     flush_counting_buffer expected_buffer;
@@ -163,7 +168,8 @@ TEST_P(NumberAsTextSettingsTest, ALineIsWhatItsInsertionsWouldWriteWithOneFlush)
     expected << label << '\t' << 0.264477 << std::endl;
     write_number_line(actual, label, '\t', 0.264477);
     EXPECT_EQ(actual_buffer.str(), expected_buffer.str());
-    EXPECT_EQ(actual_buffer.flushes, 1);
+    EXPECT_EQ(actual_buffer.flushes, expected_buffer.flushes);
+    EXPECT_EQ(actual.rdstate(), expected.rdstate());
   }
 }
 
