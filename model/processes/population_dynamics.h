@@ -74,7 +74,8 @@ biomass_state<T> next_year(const biomass_state<T>& now, const dynamics_parameter
   const T& B_GB = now.B_GB;
   const T& B_GOM = now.B_GOM;
   const T& B_SNE = now.B_SNE;
-  // An area part is recomputed as share times total wherever it is used.
+  // An area part is recomputed as share times total wherever it is used. On dvariable these
+  // and logistic() are expressions, recorded within the statement that uses them.
   const auto P_GB = [&] { return share.GB_P * P; };
   const auto P_GOM = [&] { return share.GOM_P * P; };
   const auto P_SNE = [&] { return share.SNE_P * P; };
@@ -87,12 +88,12 @@ biomass_state<T> next_year(const biomass_state<T>& now, const dynamics_parameter
     return (1 + q.alpha_fb_GOM * (B_GOM * B_GOM)) + q.alpha_fp_GOM * (P_GOM() * P_GOM());
   };
 
-  const T P_tot =
+  const T next_P_tot =
       positive_floor<T>((logistic(P, q.r_P_tot, q.k_P_tot) - C.P_tot) - (q.n_PB_GB * P_GB()) * B_GB,
                         floor_eps, penalties.P_tot);
-  const T F_tot = positive_floor<T>((logistic(F, q.r_F_tot, q.k_F_tot) - C.F_tot) +
-                                        ((q.d_fb_GB * F_GB()) * (B_GB * B_GB)) / D_GB(),
-                                    floor_eps, penalties.F_tot);
+  const T next_F_tot = positive_floor<T>((logistic(F, q.r_F_tot, q.k_F_tot) - C.F_tot) +
+                                             ((q.d_fb_GB * F_GB()) * (B_GB * B_GB)) / D_GB(),
+                                         floor_eps, penalties.F_tot);
   const T next_B_GB = positive_floor<T>((logistic(B_GB, q.r_B_GB, q.k_B_GB) - C.B_GB) -
                                             ((q.c_fb_GB * F_GB()) * (B_GB * B_GB)) / D_GB(),
                                         floor_eps, penalties.B_GB);
@@ -102,11 +103,12 @@ biomass_state<T> next_year(const biomass_state<T>& now, const dynamics_parameter
   const T next_B_SNE = positive_floor<T>(
       (logistic(B_SNE, q.r_B_SNE, q.k_B_SNE) - C.B_SNE) - (q.n_BP_SNE * B_SNE) * P_SNE(), floor_eps,
       penalties.B_SNE);
-  const T S_GOM = positive_floor<T>(logistic(now.S_GOM, q.r_S_GOM, q.k_S_GOM) - C.S_GOM, floor_eps,
-                                    penalties.S_GOM);
-  const T S_SNE = positive_floor<T>(logistic(now.S_SNE, q.r_S_SNE, q.k_S_SNE) - C.S_SNE, floor_eps,
-                                    penalties.S_SNE);
-  const T S_GB =
+  const T next_S_GOM = positive_floor<T>(logistic(now.S_GOM, q.r_S_GOM, q.k_S_GOM) - C.S_GOM,
+                                         floor_eps, penalties.S_GOM);
+  const T next_S_SNE = positive_floor<T>(logistic(now.S_SNE, q.r_S_SNE, q.k_S_SNE) - C.S_SNE,
+                                         floor_eps, penalties.S_SNE);
+  const T next_S_GB =
       positive_floor<T>(logistic(now.S_GB, q.r_S_GB, q.k_S_GB) - C.S_GB, floor_eps, penalties.S_GB);
-  return {P_tot, F_tot, next_B_GB, next_B_GOM, next_B_SNE, S_GB, S_GOM, S_SNE};
+  return {next_P_tot, next_F_tot, next_B_GB,  next_B_GOM,
+          next_B_SNE, next_S_GB,  next_S_GOM, next_S_SNE};
 }
