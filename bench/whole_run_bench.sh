@@ -34,7 +34,8 @@ build() {
   commit="$(git -C "$repository" rev-parse --verify "$revision^{commit}")"
   source="$builds/$commit/source"
   build_directory="$builds/$commit/build"
-  if [ ! -x "$build_directory/app/shoal" ]; then
+  # The program sits in app/ since the layers were split, in model/ before.
+  if [ ! -x "$build_directory/app/shoal" ] && [ ! -x "$build_directory/model/shoal" ]; then
     rm -rf "$source" && mkdir -p "$source"
     git -C "$repository" archive "$commit" | tar -x -C "$source"
     cmake -S "$source" -B "$build_directory" -DCMAKE_BUILD_TYPE=Release \
@@ -44,7 +45,12 @@ build() {
       exit 1
     }
   fi
-  echo "$build_directory/app/shoal"
+  for program in "$build_directory/app/shoal" "$build_directory/model/shoal"; do
+    if [ -x "$program" ]; then
+      echo "$program"
+      return
+    fi
+  done
 }
 
 programs=()
