@@ -1,6 +1,5 @@
 #include "base/number_output.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -45,6 +44,32 @@ uint128 power_of_ten(int k) {
   return k < 20 ? uint128{powers_of_ten[k]} : uint128{powers_of_ten[19]} * powers_of_ten[k - 19];
 }
 
+// The common case, in double arithmetic: x * 10^scale takes one rounding, since 10^scale is
+// exact for |scale| <= 22, so its error is below one unit in the last place; digits is the
+// nearest integer unless the fraction lies that close to one half, or the decimal exponent
+// was wrong. False in those cases, which the exact integer arithmetic decides.
+bool rounded_in_double(double x, int precision, int decimal_exponent, std::uint64_t& digits) {
+  const int scale = precision - 1 - decimal_exponent;
+  if (scale > 22 || scale < -22) return false;
+  const double scaled =
+      scale >= 0 ? x * decimal_powers[scale + 22] : x / decimal_powers[22 - scale];
+  if (!(scaled >= static_cast<double>(powers_of_ten[precision - 1]) &&
+        scaled < static_cast<double>(powers_of_ten[precision]))) {
+    return false;
+  }
+  const std::uint64_t whole = static_cast<std::uint64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(whole);
+  const double margin = scaled * 0x1p-51;
+  if (fraction > 0.5 + margin) {
+    digits = whole + 1;
+  } else if (fraction < 0.5 - margin) {
+    digits = whole;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // x rounded to the given number of significant digits: digits * 10^(exponent - digits + 1)
 // with digits of exactly that many places. Exact, with ties to even, like printf; false
 // where the integer arithmetic here would not hold x * 10^k (very large or small x).
@@ -62,6 +87,14 @@ bool significant_digits(double x, int precision, std::uint64_t& digits, int& exp
   if (decimal_exponent >= -23 && decimal_exponent < 22 &&
       x >= decimal_powers[decimal_exponent + 1 + 22]) {
     ++decimal_exponent;
+  }
+  if (rounded_in_double(x, precision, decimal_exponent, digits)) {
+    if (digits == powers_of_ten[precision]) {
+      digits = powers_of_ten[precision - 1];
+      ++decimal_exponent;
+    }
+    exponent = decimal_exponent;
+    return true;
   }
   for (int attempt = 0; attempt < 3; ++attempt) {
     // x * 10^scale = quotient + remainder / divisor, compared with one half as
@@ -120,6 +153,12 @@ bool significant_digits(double x, int precision, std::uint64_t& digits, int& exp
   return false;
 }
 
+// A handful of characters: a loop, where std::copy would call memmove.
+char* copy_digits(const char* first, const char* last, char* text) {
+  while (first != last) *text++ = *first++;
+  return text;
+}
+
 // What "%.*g" writes for x in the C locale, into text; the end of the text, or null where
 // x is out of the range significant_digits covers.
 char* general_notation(double x, int precision, char* text) {
@@ -142,23 +181,23 @@ char* general_notation(double x, int precision, char* text) {
   while (last > 0 && digit[last] == '0') --last;
   if (exponent >= -4 && exponent < precision) {
     if (exponent >= 0) {
-      text = std::copy(digit, digit + exponent + 1, text);
+      text = copy_digits(digit, digit + exponent + 1, text);
       if (last > exponent) {
         *text++ = '.';
-        text = std::copy(digit + exponent + 1, digit + last + 1, text);
+        text = copy_digits(digit + exponent + 1, digit + last + 1, text);
       }
     } else {
       *text++ = '0';
       *text++ = '.';
       for (int i = 0; i < -exponent - 1; ++i) *text++ = '0';
-      text = std::copy(digit, digit + last + 1, text);
+      text = copy_digits(digit, digit + last + 1, text);
     }
     return text;
   }
   *text++ = digit[0];
   if (last > 0) {
     *text++ = '.';
-    text = std::copy(digit + 1, digit + last + 1, text);
+    text = copy_digits(digit + 1, digit + last + 1, text);
   }
   *text++ = 'e';
   *text++ = exponent < 0 ? '-' : '+';
