@@ -12,12 +12,14 @@ namespace {
 constexpr int max_dependent_variables = 200;
 
 // Runs one reverse sweep from the given variable and leaves the adjoints in the workspace.
+// The element before the first takes the contributions to constants.
 const double* sweep_from(gradient_structure& workspace, int last) {
-  std::vector<double>& adjoints = workspace.adjoints();
-  adjoints.assign(static_cast<std::size_t>(workspace.recording().variable_count()), 0.0);
-  adjoints[static_cast<std::size_t>(last)] = 1.0;
-  workspace.recording().reverse_sweep(last, adjoints.data());
-  return adjoints.data();
+  std::vector<double>& storage = workspace.adjoints();
+  storage.assign(static_cast<std::size_t>(workspace.recording().variable_count()) + 1, 0.0);
+  double* adjoints = storage.data() + 1;
+  adjoints[last] = 1.0;
+  workspace.recording().reverse_sweep(last, adjoints);
+  return adjoints;
 }
 
 }  // namespace

@@ -13,9 +13,10 @@ void rewind_recording();
 // order. With recording off the result holds plain constants.
 dvar_vector make_independent(const dvector& x);
 
-// The gradient of the value recorded last with respect to the first n independent
-// variables, written to g(g.indexmin()) onwards, by one reverse sweep; zeros when nothing
-// was recorded. The recording is emptied afterwards.
+// The gradient of the value recorded last (the last dvariable made from an operation or
+// an expression) with respect to the first n independent variables, written to g(g.indexmin())
+// onwards, by one reverse sweep; zeros when nothing was recorded. The recording is emptied
+// afterwards.
 void compute_gradient(int n, dvector& g);
 
 // Declares the value as the next dependent variable (at most 200).

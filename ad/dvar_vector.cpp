@@ -142,7 +142,7 @@ dvariable norm2(const dvar_vector& v) {
   tape* t = tape::recording();
   if (t == nullptr) return dvariable(total);
   for (const dvariable& x : v) t->push_operand(x.tape_index(), 2.0 * x.value());
-  return dvariable(total, t->close_variable(), tape::generation());
+  return dvariable(total, t->close_list_variable(), tape::generation());
 }
 
 dvariable sum(const dvar_vector& v) {
@@ -151,7 +151,7 @@ dvariable sum(const dvar_vector& v) {
   tape* t = tape::recording();
   if (t == nullptr) return dvariable(total);
   for (const dvariable& x : v) t->push_operand(x.tape_index(), 1.0);
-  return dvariable(total, t->close_variable(), tape::generation());
+  return dvariable(total, t->close_list_variable(), tape::generation());
 }
 
 std::ostream& operator<<(std::ostream& os, const dvar_vector& v) {

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "base/number_output.h"
+
 std::ostream& operator<<(std::ostream& os, const dvariable& x) {
-  return os << x.value();
+  return os << as_text(x.value());
 }

@@ -2,129 +2,128 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
+#include <type_traits>
 
 #include "ad/tape.h"
+
+namespace ad_detail {
+template <class E>
+struct expression;
+}  // namespace ad_detail
 
 // An active scalar: its value plus, while derivatives are being recorded, the number of the
 // tape variable that holds it. A value made outside the current recording (a constant, or
 // one left from an earlier recording) is treated as a constant by every operation.
+//
+// Arithmetic on active scalars forms an expression (ad/expression.h) that holds its values
+// and partial derivatives; it becomes one tape variable, one statement, where it is turned
+// into a dvariable. Every value is computed exactly as one operation at a time would, and
+// the reverse step of a statement makes the same contributions in the same order as the
+// tape variables of its operations would, so derivatives are the same to the last bit.
 class dvariable {
  public:
   dvariable() = default;
-  dvariable(double value) : value_(value) {}
+  dvariable(double value) : data_{value, 0.0} {}
+  template <class E>
+  dvariable(const ad_detail::expression<E>& e);
   dvariable& operator=(double value) {
     *this = dvariable(value);
     return *this;
   }
+  template <class E>
+  dvariable& operator=(const ad_detail::expression<E>& e) {
+    *this = dvariable(e);
+    return *this;
+  }
 
-  double value() const { return value_; }
+  double value() const { return data_[0]; }
   // The tape variable holding this value in the current recording, or -1.
-  int tape_index() const { return tape::is_current(generation_) ? index_ : -1; }
+  int tape_index() const {
+    const std::uint64_t number = tape_number();
+    return tape::is_current(static_cast<std::uint32_t>(number >> 32))
+               ? static_cast<int>(static_cast<std::uint32_t>(number))
+               : -1;
+  }
 
-  dvariable& operator+=(const dvariable& b);
-  dvariable& operator-=(const dvariable& b);
-  dvariable& operator*=(const dvariable& b);
-  dvariable& operator/=(const dvariable& b);
+  template <class B>
+  dvariable& operator+=(const B& b);
+  template <class B>
+  dvariable& operator-=(const B& b);
+  template <class B>
+  dvariable& operator*=(const B& b);
+  template <class B>
+  dvariable& operator/=(const B& b);
 
   // Made only by the recording.
   dvariable(double value, int index, std::uint32_t generation)
-      : value_(value), index_(index), generation_(generation) {}
+      : data_{value, as_double(number(index, generation))} {}
 
  private:
-  double value_ = 0.0;
-  int index_ = -1;
-  std::uint32_t generation_ = 0;
+  // The value and the tape number side by side in one 16-byte word, so that a dvariable is
+  // always stored whole: a copy read back soon after two separate 8-byte stores would wait
+  // for them to reach the cache.
+  using value_and_number = double __attribute__((vector_size(16)));
+
+  // The recording's generation in the high half, the tape variable in the low half;
+  // generation 0, never current, marks a constant.
+  static std::uint64_t number(int index, std::uint32_t generation) {
+    return (std::uint64_t{generation} << 32) | static_cast<std::uint32_t>(index);
+  }
+  static double as_double(std::uint64_t bits) {
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+  }
+  std::uint64_t tape_number() const {
+    const double x = data_[1];
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+  }
+
+  value_and_number data_ = {0.0, 0.0};
 };
 
 inline double value(const dvariable& x) {
   return x.value();
 }
-
-namespace ad_detail {
-
-inline dvariable unary(double result, const dvariable& a, double da) {
-  tape* t = tape::recording();
-  if (t == nullptr) return dvariable(result);
-  return dvariable(result, t->record(a.tape_index(), da), tape::generation());
+// So that code written for any number type can ask for the value of a plain one too.
+inline double value(double x) {
+  return x;
+}
+inline double square(double x) {
+  return x * x;
 }
 
-inline dvariable binary(double result, const dvariable& a, double da, const dvariable& b,
-                        double db) {
-  tape* t = tape::recording();
-  if (t == nullptr) return dvariable(result);
-  return dvariable(result, t->record(a.tape_index(), da, b.tape_index(), db), tape::generation());
+// An active scalar as a number of type T: itself, or for double its value.
+template <class T>
+std::conditional_t<std::is_same_v<T, double>, double, const dvariable&> as_number(
+    const dvariable& x) {
+  if constexpr (std::is_same_v<T, double>) {
+    return x.value();
+  } else {
+    return x;
+  }
 }
 
-}  // namespace ad_detail
+#include "ad/expression.h"
 
-inline dvariable operator+(const dvariable& a, const dvariable& b) {
-  return ad_detail::binary(a.value() + b.value(), a, 1.0, b, 1.0);
-}
-inline dvariable operator-(const dvariable& a, const dvariable& b) {
-  return ad_detail::binary(a.value() - b.value(), a, 1.0, b, -1.0);
-}
-inline dvariable operator*(const dvariable& a, const dvariable& b) {
-  return ad_detail::binary(a.value() * b.value(), a, b.value(), b, a.value());
-}
-inline dvariable operator/(const dvariable& a, const dvariable& b) {
-  const double result = a.value() / b.value();
-  return ad_detail::binary(result, a, 1.0 / b.value(), b, -result / b.value());
-}
-
-inline dvariable operator+(const dvariable& a, double b) {
-  return ad_detail::unary(a.value() + b, a, 1.0);
-}
-inline dvariable operator+(double a, const dvariable& b) {
-  return ad_detail::unary(a + b.value(), b, 1.0);
-}
-inline dvariable operator-(const dvariable& a, double b) {
-  return ad_detail::unary(a.value() - b, a, 1.0);
-}
-inline dvariable operator-(double a, const dvariable& b) {
-  return ad_detail::unary(a - b.value(), b, -1.0);
-}
-inline dvariable operator*(const dvariable& a, double b) {
-  return ad_detail::unary(a.value() * b, a, b);
-}
-inline dvariable operator*(double a, const dvariable& b) {
-  return ad_detail::unary(a * b.value(), b, a);
-}
-inline dvariable operator/(const dvariable& a, double b) {
-  return ad_detail::unary(a.value() / b, a, 1.0 / b);
-}
-inline dvariable operator/(double a, const dvariable& b) {
-  const double result = a / b.value();
-  return ad_detail::unary(result, b, -result / b.value());
-}
-inline dvariable operator-(const dvariable& a) {
-  return ad_detail::unary(-a.value(), a, -1.0);
-}
-
-inline dvariable exp(const dvariable& a) {
-  const double result = std::exp(a.value());
-  return ad_detail::unary(result, a, result);
-}
-inline dvariable log(const dvariable& a) {
-  return ad_detail::unary(std::log(a.value()), a, 1.0 / a.value());
-}
-inline dvariable sin(const dvariable& a) {
-  return ad_detail::unary(std::sin(a.value()), a, std::cos(a.value()));
-}
-inline dvariable square(const dvariable& a) {
-  return ad_detail::unary(a.value() * a.value(), a, 2.0 * a.value());
-}
-
-inline dvariable& dvariable::operator+=(const dvariable& b) {
+template <class B>
+dvariable& dvariable::operator+=(const B& b) {
   return *this = *this + b;
 }
-inline dvariable& dvariable::operator-=(const dvariable& b) {
+template <class B>
+dvariable& dvariable::operator-=(const B& b) {
   return *this = *this - b;
 }
-inline dvariable& dvariable::operator*=(const dvariable& b) {
+template <class B>
+dvariable& dvariable::operator*=(const B& b) {
   return *this = *this * b;
 }
-inline dvariable& dvariable::operator/=(const dvariable& b) {
+template <class B>
+dvariable& dvariable::operator/=(const B& b) {
   return *this = *this / b;
 }
 

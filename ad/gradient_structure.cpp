@@ -38,7 +38,7 @@ gradient_structure::gradient_structure(long array_memory_size) {
   // options (-gbs, -cbs).
   try {
     tape_.reserve_variables(variables);
-    adjoints_.reserve(variables);
+    adjoints_.reserve(variables + 1);
   } catch (const std::exception&) {
     std::cerr << "Memory allocation error in grad_stack constructor\n"
               << " trying to allocate " << gradstack_buffer_size_ * 40 << " bytes\n";

@@ -5,8 +5,8 @@
 #include "ad/derivatives.h"
 #include "ad/dvar_vector.h"
 #include "ad/dvariable.h"
-#include "linalg/dvector.h"
 #include "ad/gradient_structure.h"
+#include "linalg/dvector.h"
 #include "support/allocation_counter.h"
 
 namespace {
@@ -27,11 +27,9 @@ void BM_record_and_reverse_sweep(benchmark::State& state) {
   x(1) = 0.3;
   x(2) = 1.7;
   dvector g(1, 2);
-  int operations = 0;
   const auto evaluate = [&] {
     const dvar_vector independent = make_independent(x);
     benchmark::DoNotOptimize(chain(independent, steps).value());
-    operations = workspace.recording().variable_count() - x.size();
     compute_gradient(x.size(), g);
     benchmark::DoNotOptimize(g(1));
   };
@@ -43,8 +41,9 @@ void BM_record_and_reverse_sweep(benchmark::State& state) {
   for (auto _ : state) evaluate();
   const std::size_t warm_allocations = heap_allocations() - allocations_before;
 
-  state.counters["operations_per_second"] =
-      benchmark::Counter(static_cast<double>(operations) * static_cast<double>(state.iterations()),
+  // A step is one statement of five operations, whatever the recording makes of it.
+  state.counters["steps_per_second"] =
+      benchmark::Counter(static_cast<double>(steps) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
   state.counters["allocations_per_evaluation"] =
       benchmark::Counter(static_cast<double>(warm_allocations), benchmark::Counter::kAvgIterations);

@@ -81,14 +81,21 @@ class model_parameters : public model_data, public function_minimizer {
  private:
   void declare_parameters();
   void declare_derived_quantities();
+  // One evaluation on numbers of type T: double, or dvariable while derivatives are recorded.
+  template <class T>
+  void evaluate();
+  template <class T>
   void compute_derived_scalars();
   void echo_parameters(std::ostream& os) const;
   const dvariable& echoed_value(const model_parameter& parameter) const;
-  void reset_penalties();
   void assign_sd_numbers();
   void set_first_year();
-  void project_year(int t, const dynamics_parameters& dynamics);
+  template <class T>
+  dynamics_parameters<T> dynamics() const;
+  template <class T>
+  void project_years(const dynamics_parameters<T>& q);
   void print_penalty_messages(std::ostream& os) const;
+  template <class T>
   void compute_objective(std::ostream& os);
   void write_report(std::ostream& os) const;
 

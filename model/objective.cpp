@@ -1,6 +1,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "ad/sum_of_squares.h"
+#include "base/number_output.h"
 #include "model/model_parameters.h"
 #include "model/parameter_table.h"
 #include "model/processes/population_dynamics.h"
@@ -8,12 +10,19 @@
 
 namespace {
 
-dvariable fit_term(const dvar_vector& predicted, const dvector& log_observed) {
-  return norm2(log(predicted + 0.001) - log_observed);
+template <class T>
+T fit_term(const dvar_vector& predicted, const dvector& log_observed) {
+  using std::log;
+  const int first = predicted.indexmin();
+  return sum_of_squares<T>(predicted.size(), [&](int i) {
+    return log(as_number<T>(predicted(first + i)) + 0.001) - log_observed(first + i);
+  });
 }
 
-dvariable capacity_term(double log_k_ref, const dvariable& k) {
-  return square(log_k_ref - log(k));
+template <class T>
+T capacity_term(double log_k_ref, const dvariable& k) {
+  using std::log;
+  return square(log_k_ref - log(as_number<T>(k)));
 }
 
 void print_penalty(std::ostream& os, const char* label, const dvariable& accumulator) {
@@ -22,39 +31,34 @@ void print_penalty(std::ostream& os, const char* label, const dvariable& accumul
 
 }  // namespace
 
+// Without a recording every result is a constant, so the same equations on plain doubles
+// give the same numbers for less.
 void model_parameters::evaluate_objective() {
-  compute_derived_scalars();
-  echo_parameters(std::cout);
-  reset_penalties();
-  assign_sd_numbers();
-  set_first_year();
-  const dynamics_parameters dynamics{
-      r_P_tot,     k_P_tot,  r_F_tot,      k_F_tot,     r_B_GB,  k_B_GB,  r_B_GOM,
-      k_B_GOM,     r_B_SNE,  k_B_SNE,      r_S_GB,      k_S_GB,  r_S_GOM, k_S_GOM,
-      r_S_SNE,     k_S_SNE,  n_PB_GB,      n_BP_SNE,    c_fb_GB, d_fb_GB, alpha_fb_GB,
-      alpha_fp_GB, c_fb_GOM, alpha_fb_GOM, alpha_fp_GOM};
-  for (int t = 1; t <= nyrs - 1; ++t) project_year(t, dynamics);
-  print_penalty_messages(std::cout);
-  compute_objective(std::cout);
-}
-
-void model_parameters::compute_derived_scalars() {
-  for (const model_parameter& parameter : model_parameter_table) {
-    if (parameter.has_natural_value()) {
-      this->*parameter.natural_value = bounded_exp(parameter.object_in(*this));
-    }
+  if (tape::recording() != nullptr) {
+    evaluate<dvariable>();
+  } else {
+    evaluate<double>();
   }
 }
 
-void model_parameters::reset_penalties() {
-  fpenP_tot = 0.0;
-  fpenF_tot = 0.0;
-  fpenB_GB = 0.0;
-  fpenB_GOM = 0.0;
-  fpenB_SNE = 0.0;
-  fpenS_SNE = 0.0;
-  fpenS_GOM = 0.0;
-  fpenS_GB = 0.0;
+template <class T>
+void model_parameters::evaluate() {
+  compute_derived_scalars<T>();
+  echo_parameters(std::cout);
+  assign_sd_numbers();
+  set_first_year();
+  project_years(dynamics<T>());
+  print_penalty_messages(std::cout);
+  compute_objective<T>(std::cout);
+}
+
+template <class T>
+void model_parameters::compute_derived_scalars() {
+  for (const model_parameter& parameter : model_parameter_table) {
+    if (parameter.has_natural_value()) {
+      this->*parameter.natural_value = bounded_exp<T>(as_number<T>(parameter.object_in(*this)));
+    }
+  }
 }
 
 void model_parameters::assign_sd_numbers() {
@@ -76,25 +80,51 @@ void model_parameters::set_first_year() {
   pred_bio_S_GB(1) = B0_S_GB;
 }
 
-void model_parameters::project_year(int t, const dynamics_parameters& dynamics) {
-  const biomass_state now{pred_bio_P_tot(t), pred_bio_F_tot(t), pred_bio_B_GB(t),
-                          pred_bio_B_GOM(t), pred_bio_B_SNE(t), pred_bio_S_GB(t),
-                          pred_bio_S_GOM(t), pred_bio_S_SNE(t)};
-  const area_shares share{prop_GB_P(t), prop_GOM_P(t), prop_SNE_P(t), prop_GB_F(t), prop_GOM_F(t)};
-  const year_catches catches{obs_catch_P_tot(t), obs_catch_F_tot(t), obs_catch_B_GB(t),
-                             obs_catch_B_GOM(t), obs_catch_B_SNE(t), obs_catch_S_GB(t),
-                             obs_catch_S_GOM(t), obs_catch_S_SNE(t)};
-  floor_penalties penalties{fpenP_tot, fpenF_tot, fpenB_GB,  fpenB_GOM,
-                            fpenB_SNE, fpenS_GB,  fpenS_GOM, fpenS_SNE};
-  const biomass_state next = next_year(now, dynamics, share, catches, penalties);
-  pred_bio_P_tot(t + 1) = next.P_tot;
-  pred_bio_F_tot(t + 1) = next.F_tot;
-  pred_bio_B_GB(t + 1) = next.B_GB;
-  pred_bio_B_GOM(t + 1) = next.B_GOM;
-  pred_bio_B_SNE(t + 1) = next.B_SNE;
-  pred_bio_S_GB(t + 1) = next.S_GB;
-  pred_bio_S_GOM(t + 1) = next.S_GOM;
-  pred_bio_S_SNE(t + 1) = next.S_SNE;
+template <class T>
+dynamics_parameters<T> model_parameters::dynamics() const {
+  const auto number = [](const dvariable& x) { return as_number<T>(x); };
+  return {number(r_P_tot),     number(k_P_tot),     number(r_F_tot),  number(k_F_tot),
+          number(r_B_GB),      number(k_B_GB),      number(r_B_GOM),  number(k_B_GOM),
+          number(r_B_SNE),     number(k_B_SNE),     number(r_S_GB),   number(k_S_GB),
+          number(r_S_GOM),     number(k_S_GOM),     number(r_S_SNE),  number(k_S_SNE),
+          number(n_PB_GB),     number(n_BP_SNE),    number(c_fb_GB),  number(d_fb_GB),
+          number(alpha_fb_GB), number(alpha_fp_GB), number(c_fb_GOM), number(alpha_fb_GOM),
+          number(alpha_fp_GOM)};
+}
+
+template <class T>
+void model_parameters::project_years(const dynamics_parameters<T>& q) {
+  T accumulators[8] = {};
+  floor_penalties<T> penalties{accumulators[0], accumulators[1], accumulators[2], accumulators[3],
+                               accumulators[4], accumulators[5], accumulators[6], accumulators[7]};
+  biomass_state<T> now{as_number<T>(pred_bio_P_tot(1)), as_number<T>(pred_bio_F_tot(1)),
+                       as_number<T>(pred_bio_B_GB(1)),  as_number<T>(pred_bio_B_GOM(1)),
+                       as_number<T>(pred_bio_B_SNE(1)), as_number<T>(pred_bio_S_GB(1)),
+                       as_number<T>(pred_bio_S_GOM(1)), as_number<T>(pred_bio_S_SNE(1))};
+  for (int t = 1; t <= nyrs - 1; ++t) {
+    const area_shares share{value(prop_GB_P(t)), value(prop_GOM_P(t)), value(prop_SNE_P(t)),
+                            value(prop_GB_F(t)), value(prop_GOM_F(t))};
+    const year_catches catches{obs_catch_P_tot(t), obs_catch_F_tot(t), obs_catch_B_GB(t),
+                               obs_catch_B_GOM(t), obs_catch_B_SNE(t), obs_catch_S_GB(t),
+                               obs_catch_S_GOM(t), obs_catch_S_SNE(t)};
+    now = next_year(now, q, share, catches, penalties);
+    pred_bio_P_tot(t + 1) = now.P_tot;
+    pred_bio_F_tot(t + 1) = now.F_tot;
+    pred_bio_B_GB(t + 1) = now.B_GB;
+    pred_bio_B_GOM(t + 1) = now.B_GOM;
+    pred_bio_B_SNE(t + 1) = now.B_SNE;
+    pred_bio_S_GB(t + 1) = now.S_GB;
+    pred_bio_S_GOM(t + 1) = now.S_GOM;
+    pred_bio_S_SNE(t + 1) = now.S_SNE;
+  }
+  fpenP_tot = penalties.P_tot;
+  fpenF_tot = penalties.F_tot;
+  fpenB_GB = penalties.B_GB;
+  fpenB_GOM = penalties.B_GOM;
+  fpenB_SNE = penalties.B_SNE;
+  fpenS_GB = penalties.S_GB;
+  fpenS_GOM = penalties.S_GOM;
+  fpenS_SNE = penalties.S_SNE;
 }
 
 void model_parameters::print_penalty_messages(std::ostream& os) const {
@@ -108,20 +138,21 @@ void model_parameters::print_penalty_messages(std::ostream& os) const {
   print_penalty(os, "FPEN S_GB= ", fpenS_GB);
 }
 
+template <class T>
 void model_parameters::compute_objective(std::ostream& os) {
-  const dvariable ssqP_tot =
-      fit_term(pred_bio_P_tot, log_obs_P_tot) + capacity_term(log_k_ref_P_tot, k_P_tot);
-  const dvariable ssqF_tot =
-      fit_term(pred_bio_F_tot, log_obs_F_tot) + capacity_term(log_k_ref_F_tot, k_F_tot);
-  const dvariable ssqB_GB =
-      fit_term(pred_bio_B_GB, log_obs_B_GB) + capacity_term(log_k_ref_B_GB, k_B_GB);
-  const dvariable ssqB_GOM =
-      fit_term(pred_bio_B_GOM, log_obs_B_GOM) + capacity_term(log_k_ref_B_GOM, k_B_GOM);
-  const dvariable ssqB_SNE =
-      fit_term(pred_bio_B_SNE, log_obs_B_SNE) + capacity_term(log_k_ref_B_SNE, k_B_SNE);
-  const dvariable ssqS_GOM = fit_term(pred_bio_S_GOM, log_obs_S_GOM);
-  const dvariable ssqS_SNE = fit_term(pred_bio_S_SNE, log_obs_S_SNE);
-  const dvariable ssqS_GB = fit_term(pred_bio_S_GB, log_obs_S_GB);
+  const T ssqP_tot =
+      fit_term<T>(pred_bio_P_tot, log_obs_P_tot) + capacity_term<T>(log_k_ref_P_tot, k_P_tot);
+  const T ssqF_tot =
+      fit_term<T>(pred_bio_F_tot, log_obs_F_tot) + capacity_term<T>(log_k_ref_F_tot, k_F_tot);
+  const T ssqB_GB =
+      fit_term<T>(pred_bio_B_GB, log_obs_B_GB) + capacity_term<T>(log_k_ref_B_GB, k_B_GB);
+  const T ssqB_GOM =
+      fit_term<T>(pred_bio_B_GOM, log_obs_B_GOM) + capacity_term<T>(log_k_ref_B_GOM, k_B_GOM);
+  const T ssqB_SNE =
+      fit_term<T>(pred_bio_B_SNE, log_obs_B_SNE) + capacity_term<T>(log_k_ref_B_SNE, k_B_SNE);
+  const T ssqS_GOM = fit_term<T>(pred_bio_S_GOM, log_obs_S_GOM);
+  const T ssqS_SNE = fit_term<T>(pred_bio_S_SNE, log_obs_S_SNE);
+  const T ssqS_GB = fit_term<T>(pred_bio_S_GB, log_obs_S_GB);
   f = ((((((ssqP_tot + ssqF_tot) + ssqB_GB) + ssqB_GOM) + ssqB_SNE) + ssqS_GOM) + ssqS_SNE) +
       ssqS_GB;
 
@@ -130,17 +161,17 @@ void model_parameters::compute_objective(std::ostream& os) {
   const double aic =
       2 * negative_log_likelihood + (2 * value(p)) * (value(y) / ((value(y) - value(p)) - 1));
 
-  os << "obj func value - SSR" << '\t' << f << std::endl;
-  os << "ssqP_tot  " << '\t' << ssqP_tot << std::endl;
-  os << "ssqF_tot  " << '\t' << ssqF_tot << std::endl;
-  os << "ssqB_GB   " << '\t' << ssqB_GB << std::endl;
-  os << "ssqB_GOM  " << '\t' << ssqB_GOM << std::endl;
-  os << "ssqB_SNE  " << '\t' << ssqB_SNE << std::endl;
-  os << "ssqS_GB   " << '\t' << ssqS_GB << std::endl;
-  os << "ssqS_GOM  " << '\t' << ssqS_GOM << std::endl;
-  os << "ssqS_SNE  " << '\t' << ssqS_SNE << std::endl;
+  write_number_line(os, "obj func value - SSR", '\t', value(f));
+  write_number_line(os, "ssqP_tot  ", '\t', value(ssqP_tot));
+  write_number_line(os, "ssqF_tot  ", '\t', value(ssqF_tot));
+  write_number_line(os, "ssqB_GB   ", '\t', value(ssqB_GB));
+  write_number_line(os, "ssqB_GOM  ", '\t', value(ssqB_GOM));
+  write_number_line(os, "ssqB_SNE  ", '\t', value(ssqB_SNE));
+  write_number_line(os, "ssqS_GB   ", '\t', value(ssqS_GB));
+  write_number_line(os, "ssqS_GOM  ", '\t', value(ssqS_GOM));
+  write_number_line(os, "ssqS_SNE  ", '\t', value(ssqS_SNE));
   os << std::endl;
-  os << "Negative Ln Likelihood (-Ln(L))" << '\t' << negative_log_likelihood << std::endl;
-  os << "AIC" << '\t' << aic << std::endl;
+  write_number_line(os, "Negative Ln Likelihood (-Ln(L))", '\t', negative_log_likelihood);
+  write_number_line(os, "AIC", '\t', aic);
   os << std::endl;
 }

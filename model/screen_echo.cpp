@@ -1,11 +1,12 @@
 #include <iostream>
 
+#include "base/number_output.h"
 #include "model/model_parameters.h"
 #include "model/parameter_table.h"
 
 void model_parameters::echo_parameters(std::ostream& os) const {
   for (const model_parameter& parameter : model_parameter_table) {
-    os << parameter.echo_label << '\t' << echoed_value(parameter) << std::endl;
+    write_number_line(os, parameter.echo_label, '\t', value(echoed_value(parameter)));
   }
 }
 

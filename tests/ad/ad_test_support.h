@@ -81,7 +81,9 @@ template <class ActiveFunction>
 value_and_gradient recorded_gradient(ActiveFunction f, const dvector& x) {
   gradient_structure::set_YES_DERIVATIVES();
   const dvar_vector independent = make_independent(x);
-  const double value = f(independent).value();
+  // An expression is recorded when it becomes a dvariable.
+  const dvariable result = f(independent);
+  const double value = result.value();
   dvector g(1, x.size());
   compute_gradient(x.size(), g);
   gradient_structure::set_NO_DERIVATIVES();

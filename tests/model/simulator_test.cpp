@@ -275,7 +275,7 @@ TEST_F(simulator_test, ModelReadsTheFileAndItsDynamicsReproduceTheBiomass) {
   const model_data data(3, argv);
   ASSERT_EQ(data.nyrs, 25);
 
-  dynamics_parameters q;
+  dynamics_parameters<double> q;
   q.r_P_tot = natural("log_r_P_tot");
   q.k_P_tot = natural("log_k_P_tot");
   q.r_F_tot = natural("log_r_F_tot");
@@ -301,16 +301,17 @@ TEST_F(simulator_test, ModelReadsTheFileAndItsDynamicsReproduceTheBiomass) {
   q.c_fb_GOM = natural("log_c_fb_GOM");
   q.alpha_fb_GOM = natural("log_alpha_fb_GOM");
   q.alpha_fp_GOM = natural("log_alpha_fp_GOM");
-  biomass_state now{natural("log_B0_P_tot"), natural("log_B0_F_tot"), natural("log_B0_B_GB"),
-                    natural("log_B0_B_GOM"), natural("log_B0_B_SNE"), natural("log_B0_S_GB"),
-                    natural("log_B0_S_GOM"), natural("log_B0_S_SNE")};
-  dvariable fpen[8];
-  floor_penalties penalties{fpen[0], fpen[1], fpen[2], fpen[3], fpen[4], fpen[5], fpen[6], fpen[7]};
+  biomass_state<double> now{natural("log_B0_P_tot"), natural("log_B0_F_tot"),
+                            natural("log_B0_B_GB"),  natural("log_B0_B_GOM"),
+                            natural("log_B0_B_SNE"), natural("log_B0_S_GB"),
+                            natural("log_B0_S_GOM"), natural("log_B0_S_SNE")};
+  double fpen[8] = {};
+  floor_penalties<double> penalties{fpen[0], fpen[1], fpen[2], fpen[3],
+                                    fpen[4], fpen[5], fpen[6], fpen[7]};
 
   // The file holds each value to 6 significant digits.
-  const auto expect_close = [](double observed, const dvariable& predicted, const char* series,
-                               int t) {
-    EXPECT_NEAR(observed / value(predicted), 1, 2e-5) << series << " in year " << t;
+  const auto expect_close = [](double observed, double predicted, const char* series, int t) {
+    EXPECT_NEAR(observed / predicted, 1, 2e-5) << series << " in year " << t;
   };
   for (int t = 1; t <= data.nyrs; ++t) {
     expect_close(data.obs_bio_P_tot(t), now.P_tot, "P_tot", t);
@@ -330,10 +331,10 @@ TEST_F(simulator_test, ModelReadsTheFileAndItsDynamicsReproduceTheBiomass) {
                                data.obs_catch_B_SNE(t), data.obs_catch_S_GB(t),
                                data.obs_catch_S_GOM(t), data.obs_catch_S_SNE(t)};
     EXPECT_GT(catches.P_tot, 0);
-    EXPECT_LT(catches.P_tot, value(now.P_tot));
+    EXPECT_LT(catches.P_tot, now.P_tot);
     now = next_year(now, q, shares, catches, penalties);
   }
-  for (const dvariable& accumulator : fpen) EXPECT_EQ(value(accumulator), 0);
+  for (double accumulator : fpen) EXPECT_EQ(accumulator, 0);
 }
 
 TEST_F(simulator_test, AStockPushedBelowTheFloorIsReportedAndTheFileStillWritten) {

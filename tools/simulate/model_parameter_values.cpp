@@ -9,14 +9,14 @@
 
 namespace {
 
-using D = dynamics_parameters;
-using S = biomass_state;
+using D = dynamics_parameters<double>;
+using S = biomass_state<double>;
 
 // Where each parameter's natural-scale value goes, in the order of model_parameter_table: a
 // coefficient of the dynamics or the biomass of the first year.
 struct parameter_target {
-  dvariable D::*coefficient;
-  dvariable S::*first_year;
+  double D::*coefficient;
+  double S::*first_year;
 };
 
 const parameter_target targets[parameter_count] = {
@@ -98,7 +98,7 @@ model_scale_parameters to_model_scale(const parameter_values& values) {
   model_scale_parameters result;
   for (int i = 0; i < parameter_count; ++i) {
     const parameter_target& target = targets[i];
-    const dvariable value = log_scale(i) ? bounded_exp(values[i]) : dvariable(values[i]);
+    const double value = log_scale(i) ? bounded_exp(values[i]) : values[i];
     if (target.coefficient != nullptr) result.dynamics.*target.coefficient = value;
     if (target.first_year != nullptr) result.first_year.*target.first_year = value;
   }

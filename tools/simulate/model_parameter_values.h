@@ -21,8 +21,8 @@ parameter_values read_parameter_file(const std::string& file_name);
 
 // The natural-scale values the dynamics run on, computed as the model computes them.
 struct model_scale_parameters {
-  dynamics_parameters dynamics;
-  biomass_state first_year;
+  dynamics_parameters<double> dynamics;
+  biomass_state<double> first_year;
 };
 
 model_scale_parameters to_model_scale(const parameter_values& values);

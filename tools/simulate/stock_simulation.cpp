@@ -100,7 +100,7 @@ T& in_area(area a, T& gb, T& gom, T& sne) {
   return a == area::GB ? gb : a == area::GOM ? gom : sne;
 }
 
-double growth_rate(const dynamics_parameters& q, stock s, area a) {
+double growth_rate(const dynamics_parameters<double>& q, stock s, area a) {
   if (s == stock::P) return value(q.r_P_tot);
   if (s == stock::F) return value(q.r_F_tot);
   if (s == stock::B) return value(in_area(a, q.r_B_GB, q.r_B_GOM, q.r_B_SNE));
@@ -237,12 +237,12 @@ class stock_simulation {
     return sum;
   }
 
-  std::vector<std::pair<const char*, const dvariable*>> named_penalties() const {
+  std::vector<std::pair<const char*, const double*>> named_penalties() const {
     return {{"P_tot", &fpen_[0]}, {"F_tot", &fpen_[1]}, {"B_GB", &fpen_[2]},  {"B_GOM", &fpen_[3]},
             {"B_SNE", &fpen_[4]}, {"S_GB", &fpen_[5]},  {"S_GOM", &fpen_[6]}, {"S_SNE", &fpen_[7]}};
   }
 
-  const dynamics_parameters q_;
+  const dynamics_parameters<double> q_;
   const simulation_settings settings_;
   seeded_random random_;
   component_splitter splitter_;
@@ -250,10 +250,10 @@ class stock_simulation {
   drifting_shares shares_[2];
   // One per stock and area, stock by stock.
   std::vector<harvest_policy> harvest_;
-  biomass_state now_;
-  dvariable fpen_[8];
-  floor_penalties penalties_{fpen_[0], fpen_[1], fpen_[2], fpen_[3],
-                             fpen_[4], fpen_[5], fpen_[6], fpen_[7]};
+  biomass_state<double> now_;
+  double fpen_[8] = {};
+  floor_penalties<double> penalties_{fpen_[0], fpen_[1], fpen_[2], fpen_[3],
+                                     fpen_[4], fpen_[5], fpen_[6], fpen_[7]};
 };
 
 }  // namespace

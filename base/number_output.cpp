@@ -1,0 +1,307 @@
+#include "base/number_output.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <locale>
+#include <ostream>
+
+namespace {
+
+using uint128 = unsigned __int128;
+
+constexpr std::uint64_t powers_of_ten[20] = {1ull,
+                                             10ull,
+                                             100ull,
+                                             1000ull,
+                                             10000ull,
+                                             100000ull,
+                                             1000000ull,
+                                             10000000ull,
+                                             100000000ull,
+                                             1000000000ull,
+                                             10000000000ull,
+                                             100000000000ull,
+                                             1000000000000ull,
+                                             10000000000000ull,
+                                             100000000000000ull,
+                                             1000000000000000ull,
+                                             10000000000000000ull,
+                                             100000000000000000ull,
+                                             1000000000000000000ull,
+                                             10000000000000000000ull};
+
+// 1e-22 ... 1e22.
+constexpr double decimal_powers[45] = {
+    1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11,
+    1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,
+    1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,
+    1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22};
+
+uint128 power_of_ten(int k) {
+  return k < 20 ? uint128{powers_of_ten[k]} : uint128{powers_of_ten[19]} * powers_of_ten[k - 19];
+}
+
+// The common case, in double arithmetic: x * 10^scale takes one rounding, since 10^scale is
+// exact for |scale| <= 22, so its error is below one unit in the last place; digits is the
+// nearest integer unless the fraction lies that close to one half, or the decimal exponent
+// was wrong. False in those cases, which the exact integer arithmetic decides.
+bool rounded_in_double(double x, int precision, int decimal_exponent, std::uint64_t& digits) {
+  const int scale = precision - 1 - decimal_exponent;
+  if (scale > 22 || scale < -22) return false;
+  const double scaled =
+      scale >= 0 ? x * decimal_powers[scale + 22] : x / decimal_powers[22 - scale];
+  if (!(scaled >= static_cast<double>(powers_of_ten[precision - 1]) &&
+        scaled < static_cast<double>(powers_of_ten[precision]))) {
+    return false;
+  }
+  const std::uint64_t whole = static_cast<std::uint64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(whole);
+  const double margin = scaled * 0x1p-51;
+  if (fraction > 0.5 + margin) {
+    digits = whole + 1;
+  } else if (fraction < 0.5 - margin) {
+    digits = whole;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// x rounded to the given number of significant digits: digits * 10^(exponent - digits + 1)
+// with digits of exactly that many places. Exact, with ties to even, like printf; false
+// where the integer arithmetic here would not hold x * 10^k (very large or small x).
+bool significant_digits(double x, int precision, std::uint64_t& digits, int& exponent) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  const int biased_exponent = static_cast<int>(bits >> 52) & 0x7ff;
+  if (biased_exponent == 0) return false;
+  // x = mantissa * 2^binary_exponent
+  const std::uint64_t mantissa = (bits & ((1ull << 52) - 1)) | (1ull << 52);
+  const int binary_exponent = biased_exponent - 1075;
+  // floor(log10(x)) or one less from the binary exponent; then most often exact from a
+  // table of powers of ten (the loop below corrects the rare miss near a power).
+  int decimal_exponent = ((biased_exponent - 1023) * 78913) >> 18;
+  if (decimal_exponent >= -23 && decimal_exponent < 22 &&
+      x >= decimal_powers[decimal_exponent + 1 + 22]) {
+    ++decimal_exponent;
+  }
+  if (rounded_in_double(x, precision, decimal_exponent, digits)) {
+    if (digits == powers_of_ten[precision]) {
+      digits = powers_of_ten[precision - 1];
+      ++decimal_exponent;
+    }
+    exponent = decimal_exponent;
+    return true;
+  }
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    // x * 10^scale = quotient + remainder / divisor, compared with one half as
+    // remainder against half.
+    const int scale = precision - 1 - decimal_exponent;
+    uint128 quotient, remainder, half;
+    if (scale >= 0) {
+      if (scale > 22) return false;
+      const uint128 scaled = uint128{mantissa} * power_of_ten(scale);
+      if (binary_exponent >= 0) {
+        if (binary_exponent > 10) return false;
+        quotient = scaled << binary_exponent;
+        remainder = 0;
+        half = 1;
+      } else {
+        const int shift = -binary_exponent;
+        if (shift > 120) return false;
+        quotient = scaled >> shift;
+        remainder = scaled - (quotient << shift);
+        half = uint128{1} << (shift - 1);
+      }
+    } else {
+      if (-scale > 22) return false;
+      if (binary_exponent < 0) {
+        if (-binary_exponent > 50) return false;
+        const uint128 divisor = power_of_ten(-scale) << -binary_exponent;
+        quotient = mantissa / divisor;
+        remainder = mantissa - quotient * divisor;
+        half = divisor / 2;
+      } else {
+        if (binary_exponent > 60) return false;
+        const uint128 divisor = power_of_ten(-scale);
+        const uint128 scaled = uint128{mantissa} << binary_exponent;
+        quotient = scaled / divisor;
+        remainder = 2 * (scaled - quotient * divisor);
+        half = divisor;
+      }
+    }
+    if (quotient >= powers_of_ten[precision]) {
+      ++decimal_exponent;
+      continue;
+    }
+    if (quotient < powers_of_ten[precision - 1]) {
+      --decimal_exponent;
+      continue;
+    }
+    digits = static_cast<std::uint64_t>(quotient);
+    if (remainder > half || (remainder == half && (digits & 1) != 0)) ++digits;
+    if (digits == powers_of_ten[precision]) {
+      digits = powers_of_ten[precision - 1];
+      ++decimal_exponent;
+    }
+    exponent = decimal_exponent;
+    return true;
+  }
+  return false;
+}
+
+// A handful of characters: a loop, where std::copy would call memmove.
+char* copy_digits(const char* first, const char* last, char* text) {
+  while (first != last) *text++ = *first++;
+  return text;
+}
+
+// What "%.*g" writes for x in the C locale, into text; the end of the text, or null where
+// x is out of the range significant_digits covers.
+char* general_notation(double x, int precision, char* text) {
+  if (std::signbit(x)) *text++ = '-';
+  x = std::fabs(x);
+  if (x == 0) {
+    *text++ = '0';
+    return text;
+  }
+  std::uint64_t digits;
+  int exponent;
+  if (!significant_digits(x, precision, digits, exponent)) return nullptr;
+  char digit[20] = {};
+  for (int i = precision - 1; i >= 0; --i) {
+    digit[i] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  // Trailing zeros of the fraction are not written, nor a point with no fraction after it.
+  int last = precision - 1;
+  while (last > 0 && digit[last] == '0') --last;
+  if (exponent >= -4 && exponent < precision) {
+    if (exponent >= 0) {
+      text = copy_digits(digit, digit + exponent + 1, text);
+      if (last > exponent) {
+        *text++ = '.';
+        text = copy_digits(digit + exponent + 1, digit + last + 1, text);
+      }
+    } else {
+      *text++ = '0';
+      *text++ = '.';
+      for (int i = 0; i < -exponent - 1; ++i) *text++ = '0';
+      text = copy_digits(digit, digit + last + 1, text);
+    }
+    return text;
+  }
+  *text++ = digit[0];
+  if (last > 0) {
+    *text++ = '.';
+    text = copy_digits(digit + 1, digit + last + 1, text);
+  }
+  *text++ = 'e';
+  *text++ = exponent < 0 ? '-' : '+';
+  int magnitude = std::abs(exponent);
+  if (magnitude >= 100) {
+    *text++ = static_cast<char>('0' + magnitude / 100);
+    magnitude %= 100;
+  }
+  *text++ = static_cast<char>('0' + magnitude / 10);
+  *text++ = static_cast<char>('0' + magnitude % 10);
+  return text;
+}
+
+// Room for the longest text of a double in general notation with up to 17 digits.
+constexpr std::size_t number_capacity = 32;
+
+constexpr std::ios_base::fmtflags flags_that_change_the_text =
+    std::ios_base::floatfield | std::ios_base::showpos | std::ios_base::showpoint |
+    std::ios_base::uppercase;
+
+// Whether a stream's locale is the classic one, kept in the stream's own storage, since
+// asking the stream for its locale costs a copy of the locale each time: unknown, classic,
+// or another locale. A new locale, or format settings copied from another stream, make it
+// unknown again.
+enum locale_state : long { locale_unknown = 0, locale_classic, locale_other };
+
+int locale_state_index() {
+  static const int index = std::ios_base::xalloc();
+  return index;
+}
+
+void forget_locale_state(std::ios_base::event event, std::ios_base& stream, int index) {
+  if (event == std::ios_base::imbue_event || event == std::ios_base::copyfmt_event) {
+    stream.iword(index) = locale_unknown;
+  }
+}
+
+bool has_classic_locale(std::ostream& os) {
+  const int index = locale_state_index();
+  long& state = os.iword(index);
+  if (state == locale_unknown) {
+    // The stream calls the callback again for each event, so it is registered only the first
+    // time; format settings copied from another stream bring their callback along.
+    static const int registered_index = std::ios_base::xalloc();
+    if (os.iword(registered_index) == 0) {
+      os.register_callback(forget_locale_state, index);
+      os.iword(registered_index) = 1;
+    }
+    os.iword(index) = os.getloc() == std::locale::classic() ? locale_classic : locale_other;
+    return os.iword(index) == locale_classic;
+  }
+  return state == locale_classic;
+}
+
+// With these settings the stream writes what "%.*g" writes with its precision.
+bool formats_as_plain_general(std::ostream& os, double x) {
+  return (os.flags() & flags_that_change_the_text) == 0 && os.width() == 0 && os.precision() > 0 &&
+         os.precision() <= 17 && std::isfinite(x) && has_classic_locale(os);
+}
+
+// The text of x as the stream would write it, into text; the end of the text, or null for
+// settings the stream has to apply itself.
+char* plain_general_text(std::ostream& os, double x, char* text) {
+  if (!formats_as_plain_general(os, x)) return nullptr;
+  const int precision = static_cast<int>(os.precision());
+  char* end = general_notation(x, precision, text);
+  if (end != nullptr) return end;
+  return std::to_chars(text, text + number_capacity, x, std::chars_format::general, precision).ptr;
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, number_as_text x) {
+  // As the stream's own insertion does, a stream that failed writes nothing; nothing is
+  // formatted for it either.
+  if (!os.good()) {
+    os.setstate(std::ios_base::failbit);
+    return os;
+  }
+  char text[number_capacity];
+  char* end = plain_general_text(os, x.value, text);
+  if (end == nullptr) return os << x.value;
+  return os.write(text, end - text);
+}
+
+void write_number_line(std::ostream& os, const char* label, char separator, double x) {
+  if (!os.good()) {
+    os.setstate(std::ios_base::failbit);
+    return;
+  }
+  const std::size_t label_length = std::strlen(label);
+  char line[128];
+  char* number = nullptr;
+  if (label_length + 2 + number_capacity <= sizeof line) {
+    std::memcpy(line, label, label_length);
+    line[label_length] = separator;
+    number = line + label_length + 1;
+  }
+  char* end = number != nullptr ? plain_general_text(os, x, number) : nullptr;
+  if (end == nullptr) {
+    os << label << separator << as_text(x) << std::endl;
+    return;
+  }
+  *end++ = '\n';
+  os.write(line, end - line);
+  os.flush();
+}
