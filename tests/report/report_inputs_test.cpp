@@ -105,6 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
         damage_case{"ShortHessian", "kelvane.hes",
                     [](const std::filesystem::path& f) { truncate(f, 4 + 8 * 30 * 5); },
                     "ends after 5 of 30 rows"},
+        damage_case{"HessianValueNotFinite", "kelvane.hes",
+                    [](const std::filesystem::path& f) {
+                      std::fstream file(f, std::ios::binary | std::ios::in | std::ios::out);
+                      file.seekp(4 + 8 * (30 * 2 + 1));
+                      const char infinity_bytes[8] = {0, 0, 0, 0, 0, 0, '\xf0', '\x7f'};
+                      file.write(infinity_bytes, 8);
+                    },
+                    "holds a value that is not a finite number"},
         damage_case{"HessianWithoutCount", "kelvane.hes",
                     [](const std::filesystem::path& f) { truncate(f, 2); }, "too short"},
         damage_case{"ShortCovariance", "kelvane.cov",

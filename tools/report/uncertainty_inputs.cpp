@@ -106,11 +106,12 @@ input_availability read_matrix(const std::filesystem::path& file, int n, Eigen::
     case matrix_file_status::short_file:
       throw input_error(
           file, "ends after " + std::to_string(rows_read) + " of " + std::to_string(n) + " rows");
+    case matrix_file_status::not_finite:
+      throw input_error(file, "holds a value that is not a finite number");
     case matrix_file_status::ok:
       break;
   }
   result = to_eigen(matrix, n);
-  if (!result.allFinite()) throw input_error(file, "holds a value that is not a finite number");
   return available();
 }
 
