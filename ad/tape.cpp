@@ -37,9 +37,8 @@ void tape::reverse_operand_list(const double* partials, const int* operands, int
 void tape::reverse_sweep(int last, double* adjoint) const {
   for (int k = last; k >= 0; --k) {
     const double a = adjoint[k];
-    if (a == 0.0) continue;
     const variable_record& variable = variables_[static_cast<std::size_t>(k)];
-    if (variable.step == nullptr) continue;
+    if ((a == 0.0 && !variable.block) || variable.step == nullptr) continue;
     const variable_record* previous =
         k > 0 ? &variables_[static_cast<std::size_t>(k - 1)] : nullptr;
     const std::uint32_t partial_begin = previous != nullptr ? previous->partial_end : 0;

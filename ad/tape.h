@@ -10,6 +10,10 @@
 // otherwise. A reverse sweep walks the list once from the end. The storage is kept across
 // recordings and grows only while it is too small, so a warm recording allocates nothing.
 //
+// A block is a run of variables made together by one record, whose reverse step reads all of
+// their adjoints; it belongs to the block's first variable and is called whatever that
+// variable's adjoint, the others having none.
+//
 // Operand number -1 stands for a constant: the adjoint array handed to a sweep has a spare
 // element before its first one, which takes the contributions to constants, so that no step
 // has to test its operands.
@@ -54,11 +58,30 @@ class tape {
   // Room for the partials and operands of a statement, to be filled before close_variable.
   double* add_partials(std::size_t count) { return extend(partials_, partial_count_, count); }
   int* add_operands(std::size_t count) { return extend(operands_, operand_count_, count); }
+  // Room among the partials for an object of type T, aligned for it (the storage has the
+  // alignment of operator new); the object's offset from the first partial, which stays
+  // valid when the storage grows.
+  template <class T>
+  std::size_t add_object() {
+    static_assert(
+        alignof(T) % alignof(double) == 0 && alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+        "the partials' storage is aligned for T");
+    constexpr std::size_t step = alignof(T) / sizeof(double);
+    constexpr std::size_t size = (sizeof(T) + sizeof(double) - 1) / sizeof(double);
+    const std::size_t padding = (step - partial_count_ % step) % step;
+    extend(partials_, partial_count_, padding + size);
+    return partial_count_ - size;
+  }
+  double* partial_at(std::size_t offset) { return partials_.data() + offset; }
+  std::size_t partial_count() const { return partial_count_; }
   // Ends the variable whose partials and operands were added since the last one ended.
-  int close_variable(reverse_step step) {
-    *extend(variables_, variable_count_, 1) = {step, static_cast<std::uint32_t>(partial_count_),
-                                               static_cast<std::uint32_t>(operand_count_)};
-    return static_cast<int>(variable_count_) - 1;
+  int close_variable(reverse_step step) { return close(step, false); }
+  // Ends a block of count variables, numbered from the one returned, whose partials and
+  // operands were added since the last variable ended.
+  int close_block(reverse_step step, int count) {
+    const int first = close(step, true);
+    for (int i = 1; i < count; ++i) close(nullptr, false);
+    return first;
   }
 
   int variable_count() const { return static_cast<int>(variable_count_); }
@@ -73,6 +96,12 @@ class tape {
   void reverse_sweep(int last, double* adjoint) const;
 
  private:
+  int close(reverse_step step, bool block) {
+    *extend(variables_, variable_count_, 1) = {step, static_cast<std::uint32_t>(partial_count_),
+                                               static_cast<std::uint32_t>(operand_count_), block};
+    return static_cast<int>(variable_count_) - 1;
+  }
+
   static void reverse_operand_list(const double* partials, const int* operands, int operand_count,
                                    double adjoint, double* adjoints);
 
@@ -97,6 +126,7 @@ class tape {
     reverse_step step;
     std::uint32_t partial_end;
     std::uint32_t operand_end;
+    bool block;
   };
 
   std::vector<variable_record> variables_;
