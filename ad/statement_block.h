@@ -30,12 +30,15 @@ struct kept_on_tape {
 
 namespace ad_detail {
 
-template <class T>
-std::size_t copy_onto(tape& t, const T& object) {
+// Makes the object that make() returns on the tape, in place: a copy made elsewhere first
+// would be read back, sixteen bytes at a time, before its narrower stores had landed.
+template <class Make>
+std::size_t make_on_tape(tape& t, const Make& make) {
+  using T = decltype(make());
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
                 "kept as bytes");
   const std::size_t offset = t.add_object<T>();
-  new (t.partial_at(offset)) T(object);
+  new (t.partial_at(offset)) T(make());
   return offset;
 }
 
@@ -75,19 +78,20 @@ void reverse_statement_block(const double* partials, const int* operands, int, d
 // Copies object onto the current recording, for the blocks recorded after it.
 template <class T>
 kept_on_tape<T> keep_on_tape(tape& t, const T& object) {
-  const std::size_t offset = ad_detail::copy_onto(t, object);
+  const std::size_t offset = ad_detail::make_on_tape(t, [&] { return object; });
   t.close_variable(nullptr);
   return {offset};
 }
 
-// Records the statements that Form forms from shared and inputs, whose values are given, as
-// one block of tape variables in their order, and returns them.
-template <class Form, class Shared, class Inputs>
+// Records the statements that Form forms from shared and the inputs make_inputs() returns,
+// whose values are given, as one block of tape variables in their order, and returns them.
+template <class Form, class Shared, class MakeInputs>
 std::array<dvariable, Form::statements> record_statement_block(
-    tape& t, kept_on_tape<Shared> shared, const Inputs& inputs,
+    tape& t, kept_on_tape<Shared> shared, const MakeInputs& make_inputs,
     const std::array<double, Form::statements>& values) {
+  using Inputs = decltype(make_inputs());
   const std::size_t begin = t.partial_count();
-  const std::size_t offset = ad_detail::copy_onto(t, inputs);
+  const std::size_t offset = ad_detail::make_on_tape(t, make_inputs);
   int* operands = t.add_operands(3);
   operands[0] = t.variable_count();
   operands[1] = static_cast<int>(offset - begin);

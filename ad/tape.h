@@ -4,15 +4,14 @@
 #include <cstdint>
 #include <vector>
 
-// The derivative recording: a linear list of tape variables. Each variable carries the
-// partial derivatives and operand numbers its reverse step needs, and that step: a compiled
-// function for an expression recorded as one statement, a loop over an operand list
-// otherwise. A reverse sweep walks the list once from the end. The storage is kept across
-// recordings and grows only while it is too small, so a warm recording allocates nothing.
-//
-// A block is a run of variables made together by one record, whose reverse step reads all of
-// their adjoints; it belongs to the block's first variable and is called whatever that
-// variable's adjoint, the others having none.
+// The derivative recording: a linear list of records, each making one tape variable, or a
+// block of consecutive ones. A record carries the partial derivatives and operand numbers
+// its reverse step needs, and that step: a compiled function for an expression recorded as
+// one statement, a loop over an operand list otherwise. A reverse sweep walks the list once
+// from the end; it skips a one-variable record whose adjoint is 0, while a block's step is
+// called whatever its variables' adjoints and reads them all itself. The storage is kept
+// across recordings and grows only while it is too small, so a warm recording allocates
+// nothing.
 //
 // Operand number -1 stands for a constant: the adjoint array handed to a sweep has a spare
 // element before its first one, which takes the contributions to constants, so that no step
@@ -32,8 +31,8 @@ class tape {
   static bool is_current(std::uint32_t generation) { return generation == generation_; }
   static std::uint32_t generation() { return generation_; }
 
-  // Room for this many variables, and for this many operands with their partials.
-  void reserve_variables(std::size_t variables);
+  // Room for this many records, and for this many operands with their partials.
+  void reserve_records(std::size_t records);
   void reserve_operands(std::size_t operands);
 
   // A new variable with no operands (an independent variable).
@@ -75,14 +74,10 @@ class tape {
   double* partial_at(std::size_t offset) { return partials_.data() + offset; }
   std::size_t partial_count() const { return partial_count_; }
   // Ends the variable whose partials and operands were added since the last one ended.
-  int close_variable(reverse_step step) { return close(step, false); }
+  int close_variable(reverse_step step) { return close(step, false, 1); }
   // Ends a block of count variables, numbered from the one returned, whose partials and
   // operands were added since the last variable ended.
-  int close_block(reverse_step step, int count) {
-    const int first = close(step, true);
-    for (int i = 1; i < count; ++i) close(nullptr, false);
-    return first;
-  }
+  int close_block(reverse_step step, int count) { return close(step, true, count); }
 
   int variable_count() const { return static_cast<int>(variable_count_); }
   int independent_count() const { return independent_count_; }
@@ -96,10 +91,13 @@ class tape {
   void reverse_sweep(int last, double* adjoint) const;
 
  private:
-  int close(reverse_step step, bool block) {
-    *extend(variables_, variable_count_, 1) = {step, static_cast<std::uint32_t>(partial_count_),
-                                               static_cast<std::uint32_t>(operand_count_), block};
-    return static_cast<int>(variable_count_) - 1;
+  int close(reverse_step step, bool block, int count) {
+    const int first = static_cast<int>(variable_count_);
+    variable_count_ += static_cast<std::size_t>(count);
+    *extend(records_, record_count_, 1) = {step, static_cast<std::uint32_t>(partial_count_),
+                                           static_cast<std::uint32_t>(operand_count_),
+                                           static_cast<std::uint32_t>(variable_count_), block};
+    return first;
   }
 
   static void reverse_operand_list(const double* partials, const int* operands, int operand_count,
@@ -121,15 +119,18 @@ class tape {
   // Starts at 1 so that the default stamp 0 of a constant never matches.
   inline static std::uint32_t generation_ = 1;
 
-  // Where a variable's partials and operands end; they start where the previous one's end.
-  struct variable_record {
+  // Where a record's partials, operands and variables end; they start where the previous
+  // one's end.
+  struct record_entry {
     reverse_step step;
     std::uint32_t partial_end;
     std::uint32_t operand_end;
+    std::uint32_t variable_end;
     bool block;
   };
 
-  std::vector<variable_record> variables_;
+  std::vector<record_entry> records_;
+  std::size_t record_count_ = 0;
   std::vector<double> partials_;
   std::vector<int> operands_;
   std::size_t variable_count_ = 0;

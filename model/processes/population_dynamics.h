@@ -218,9 +218,11 @@ class year_projection<dvariable> {
       bool above_floor = true;
       for (double x : v) above_floor = above_floor && x >= floor_eps;
       if (above_floor) {
-        const recorded_year_inputs inputs{
-            converted<recorded_scalar>(now, [](const dvariable& x) { return recorded(x); }), share,
-            C};
+        const auto inputs = [&] {
+          return recorded_year_inputs{
+              converted<recorded_scalar>(now, [](const dvariable& x) { return recorded(x); }),
+              share, C};
+        };
         const std::array<dvariable, predictions> next =
             record_statement_block<recorded_year>(*tape_, kept_q_, inputs, v);
         return {next[0], next[1], next[2], next[3], next[4], next[7], next[5], next[6]};

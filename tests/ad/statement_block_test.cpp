@@ -71,7 +71,7 @@ std::array<dvariable, 2> block(tape& t, kept_on_tape<shared_inputs> kept, const 
                                const dvariable& x, const dvariable& y, double c) {
   const own_inputs in{recorded(x), recorded(y), c};
   return record_statement_block<two_statements>(
-      t, kept, in,
+      t, kept, [&] { return in; },
       {value(two_statements::statement<0>(s, in)), value(two_statements::statement<1>(s, in))});
 }
 
