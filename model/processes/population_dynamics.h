@@ -117,9 +117,11 @@ template <int I, class T>
 
 // The predictions of the next year, each kept above 0.01 by the positive floor.
 template <class T>
-biomass_state<T> next_year(const biomass_state<T>& now, const dynamics_parameters<T>& q,
-                           const area_shares& share, const year_catches& C,
-                           floor_penalties<T>& penalties) {
+[[gnu::always_inline]] inline biomass_state<T> next_year(const biomass_state<T>& now,
+                                                         const dynamics_parameters<T>& q,
+                                                         const area_shares& share,
+                                                         const year_catches& C,
+                                                         floor_penalties<T>& penalties) {
   using population_dynamics_detail::floor_eps;
   const auto floored = [&](const auto& prediction, T& penalty) {
     return positive_floor<T>(prediction, floor_eps, penalty);
