@@ -97,6 +97,21 @@ inline double square(double x) {
   return x * x;
 }
 
+// An active scalar as the current recording knows it: its value and its tape variable, -1
+// for a constant. Expressions of these need no check of the recording's generation; they
+// serve statements formed again from operands kept on the tape (ad/statement_block.h).
+struct recorded_scalar {
+  double v;
+  int index;
+};
+
+inline recorded_scalar recorded(const dvariable& x) {
+  return {x.value(), x.tape_index()};
+}
+inline double value(const recorded_scalar& x) {
+  return x.v;
+}
+
 // An active scalar as a number of type T: itself, or for double its value.
 template <class T>
 std::conditional_t<std::is_same_v<T, double>, double, const dvariable&> as_number(

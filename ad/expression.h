@@ -34,9 +34,24 @@ struct leaf {
 
   [[gnu::always_inline]] explicit leaf(const dvariable& x) : x(x) {}
   [[gnu::always_inline]] double value() const { return x.value(); }
+  [[gnu::always_inline]] int tape_index() const { return x.tape_index(); }
   [[gnu::always_inline]] void store(double*&, int*&) const {}
 
   dvariable x;
+};
+
+// A recorded_scalar as an operand.
+struct recorded_leaf {
+  static constexpr bool is_leaf = true;
+  static constexpr int partials = 0;
+  static constexpr int operands = 0;
+
+  [[gnu::always_inline]] explicit recorded_leaf(const recorded_scalar& x) : x(x) {}
+  [[gnu::always_inline]] double value() const { return x.v; }
+  [[gnu::always_inline]] int tape_index() const { return x.index; }
+  [[gnu::always_inline]] void store(double*&, int*&) const {}
+
+  recorded_scalar x;
 };
 
 template <class T>
@@ -45,7 +60,7 @@ constexpr int leaf_slot = T::is_leaf ? 1 : 0;
 // Writes the operand number of an operand that is an active scalar.
 template <class T>
 [[gnu::always_inline]] inline void store_operand(const T& operand, int*& operands) {
-  if constexpr (T::is_leaf) *operands++ = operand.x.tape_index();
+  if constexpr (T::is_leaf) *operands++ = operand.tape_index();
 }
 
 // Hands an operand its adjoint: added at once into an active scalar's, kept for an
@@ -66,6 +81,22 @@ template <class T>
     } else {
       T::reverse(partials, operands, operand_adjoint, adjoints);
     }
+  }
+}
+
+// The same two steps for an operand of an expression that is reversed from the values it
+// holds (reverse_held), with no recorded partials or operand numbers.
+template <class T>
+[[gnu::always_inline]] inline void contribute_held(const T& operand, double operand_adjoint,
+                                                   double* adjoints) {
+  if constexpr (T::is_leaf) adjoints[operand.tape_index()] += operand_adjoint;
+}
+
+template <class T>
+[[gnu::always_inline]] inline void descend_held(const T& operand, double operand_adjoint,
+                                                double* adjoints) {
+  if constexpr (!T::is_leaf) {
+    if (operand_adjoint != 0.0) operand.reverse_held(operand_adjoint, adjoints);
   }
 }
 
@@ -98,6 +129,18 @@ struct binary : expression<binary<Op, L, R>> {
     descend<R>(a_r, p, o, adjoints);
   }
 
+  // reverse, with the partials computed again from the values held instead of read back.
+  [[gnu::always_inline]] void reverse_held(double a, double* adjoints) const {
+    double p[Op::stored > 0 ? Op::stored : 1];
+    Op::store(p, l.value(), r.value(), v);
+    const double a_l = Op::left(p, a);
+    const double a_r = Op::right(p, a);
+    contribute_held(l, a_l, adjoints);
+    contribute_held(r, a_r, adjoints);
+    descend_held(l, a_l, adjoints);
+    descend_held(r, a_r, adjoints);
+  }
+
   L l;
   R r;
   double v;
@@ -124,6 +167,14 @@ struct unary : expression<unary<Op, A>> {
     p += Op::stored;
     contribute<A>(a_a, o, adjoints);
     descend<A>(a_a, p, o, adjoints);
+  }
+
+  [[gnu::always_inline]] void reverse_held(double adjoint, double* adjoints) const {
+    double p[Op::stored > 0 ? Op::stored : 1];
+    op.store(p, a.value(), v);
+    const double a_a = Op::operand(p, adjoint);
+    contribute_held(a, a_a, adjoints);
+    descend_held(a, a_a, adjoints);
   }
 
   Op op;
@@ -171,9 +222,12 @@ struct multiply_op {
 struct divide_op {
   static constexpr int stored = 2;
   [[gnu::always_inline]] static double value(double a, double b) { return a / b; }
+  // Both partials by one two-lane division, which rounds each lane as its own would.
   [[gnu::always_inline]] static void store(double* p, double, double b, double result) {
-    p[0] = 1.0 / b;
-    p[1] = -result / b;
+    using pair = double __attribute__((vector_size(16)));
+    const pair partials = pair{1.0, -result} / pair{b, b};
+    p[0] = partials[0];
+    p[1] = partials[1];
   }
   [[gnu::always_inline]] static double left(const double* p, double adjoint) {
     return p[0] * adjoint;
@@ -249,7 +303,8 @@ struct square_op : stored_partial {
 template <class T>
 constexpr bool is_expression = std::is_base_of_v<expression<T>, T>;
 template <class T>
-constexpr bool is_active = std::is_base_of_v<dvariable, T> || is_expression<T>;
+constexpr bool is_active =
+    std::is_base_of_v<dvariable, T> || std::is_same_v<T, recorded_scalar> || is_expression<T>;
 template <class T>
 constexpr bool is_constant = std::is_arithmetic_v<T>;
 
@@ -258,6 +313,8 @@ template <class T>
 [[gnu::always_inline]] inline auto operand(const T& x) {
   if constexpr (is_expression<T>) {
     return x;
+  } else if constexpr (std::is_same_v<T, recorded_scalar>) {
+    return recorded_leaf(x);
   } else {
     return leaf(x);
   }

@@ -37,7 +37,7 @@ gradient_structure::gradient_structure(long array_memory_size) {
   // Each buffer is reported under its own name and size: the sizes come from different
   // options (-gbs, -cbs).
   try {
-    tape_.reserve_variables(variables);
+    tape_.reserve_records(variables);
     adjoints_.reserve(variables + 1);
   } catch (const std::exception&) {
     std::cerr << "Memory allocation error in grad_stack constructor\n"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-void tape::reserve_variables(std::size_t variables) {
-  if (variables_.size() < variables) variables_.resize(variables);
+void tape::reserve_records(std::size_t records) {
+  if (records_.size() < records) records_.resize(records);
 }
 
 void tape::reserve_operands(std::size_t operands) {
@@ -12,6 +12,7 @@ void tape::reserve_operands(std::size_t operands) {
 }
 
 void tape::rewind() {
+  record_count_ = 0;
   variable_count_ = 0;
   partial_count_ = 0;
   operand_count_ = 0;
@@ -27,7 +28,7 @@ void tape::grow(std::vector<T>& storage, std::size_t needed) {
 
 template void tape::grow(std::vector<double>&, std::size_t);
 template void tape::grow(std::vector<int>&, std::size_t);
-template void tape::grow(std::vector<variable_record>&, std::size_t);
+template void tape::grow(std::vector<record_entry>&, std::size_t);
 
 void tape::reverse_operand_list(const double* partials, const int* operands, int operand_count,
                                 double adjoint, double* adjoints) {
@@ -35,16 +36,19 @@ void tape::reverse_operand_list(const double* partials, const int* operands, int
 }
 
 void tape::reverse_sweep(int last, double* adjoint) const {
-  for (int k = last; k >= 0; --k) {
-    const double a = adjoint[k];
-    if (a == 0.0) continue;
-    const variable_record& variable = variables_[static_cast<std::size_t>(k)];
-    if (variable.step == nullptr) continue;
-    const variable_record* previous =
-        k > 0 ? &variables_[static_cast<std::size_t>(k - 1)] : nullptr;
-    const std::uint32_t partial_begin = previous != nullptr ? previous->partial_end : 0;
-    const std::uint32_t operand_begin = previous != nullptr ? previous->operand_end : 0;
-    variable.step(partials_.data() + partial_begin, operands_.data() + operand_begin,
-                  static_cast<int>(variable.operand_end - operand_begin), a, adjoint);
+  // Where record r - 1 starts, r counting from 1.
+  const auto previous_end = [this](std::size_t r) {
+    return r > 1 ? records_[r - 2] : record_entry{nullptr, 0, 0, 0, false};
+  };
+  // From the record that made variable last.
+  std::size_t r = record_count_;
+  while (r > 0 && previous_end(r).variable_end > static_cast<std::uint32_t>(last)) --r;
+  for (; r > 0; --r) {
+    const record_entry& current = records_[r - 1];
+    const record_entry previous = previous_end(r);
+    const double a = adjoint[previous.variable_end];
+    if ((a == 0.0 && !current.block) || current.step == nullptr) continue;
+    current.step(partials_.data() + previous.partial_end, operands_.data() + previous.operand_end,
+                 static_cast<int>(current.operand_end - previous.operand_end), a, adjoint);
   }
 }

@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <vector>
 
-// The derivative recording: a linear list of tape variables. Each variable carries the
-// partial derivatives and operand numbers its reverse step needs, and that step: a compiled
-// function for an expression recorded as one statement, a loop over an operand list
-// otherwise. A reverse sweep walks the list once from the end. The storage is kept across
-// recordings and grows only while it is too small, so a warm recording allocates nothing.
+// The derivative recording: a linear list of records, each making one tape variable, or a
+// block of consecutive ones. A record carries the partial derivatives and operand numbers
+// its reverse step needs, and that step: a compiled function for an expression recorded as
+// one statement, a loop over an operand list otherwise. A reverse sweep walks the list once
+// from the end; it skips a one-variable record whose adjoint is 0, while a block's step is
+// called whatever its variables' adjoints and reads them all itself. The storage is kept
+// across recordings and grows only while it is too small, so a warm recording allocates
+// nothing.
 //
 // Operand number -1 stands for a constant: the adjoint array handed to a sweep has a spare
 // element before its first one, which takes the contributions to constants, so that no step
@@ -28,8 +31,8 @@ class tape {
   static bool is_current(std::uint32_t generation) { return generation == generation_; }
   static std::uint32_t generation() { return generation_; }
 
-  // Room for this many variables, and for this many operands with their partials.
-  void reserve_variables(std::size_t variables);
+  // Room for this many records, and for this many operands with their partials.
+  void reserve_records(std::size_t records);
   void reserve_operands(std::size_t operands);
 
   // A new variable with no operands (an independent variable).
@@ -54,12 +57,27 @@ class tape {
   // Room for the partials and operands of a statement, to be filled before close_variable.
   double* add_partials(std::size_t count) { return extend(partials_, partial_count_, count); }
   int* add_operands(std::size_t count) { return extend(operands_, operand_count_, count); }
-  // Ends the variable whose partials and operands were added since the last one ended.
-  int close_variable(reverse_step step) {
-    *extend(variables_, variable_count_, 1) = {step, static_cast<std::uint32_t>(partial_count_),
-                                               static_cast<std::uint32_t>(operand_count_)};
-    return static_cast<int>(variable_count_) - 1;
+  // Room among the partials for an object of type T, aligned for it (the storage has the
+  // alignment of operator new); the object's offset from the first partial, which stays
+  // valid when the storage grows.
+  template <class T>
+  std::size_t add_object() {
+    static_assert(
+        alignof(T) % alignof(double) == 0 && alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+        "the partials' storage is aligned for T");
+    constexpr std::size_t step = alignof(T) / sizeof(double);
+    constexpr std::size_t size = (sizeof(T) + sizeof(double) - 1) / sizeof(double);
+    const std::size_t padding = (step - partial_count_ % step) % step;
+    extend(partials_, partial_count_, padding + size);
+    return partial_count_ - size;
   }
+  double* partial_at(std::size_t offset) { return partials_.data() + offset; }
+  std::size_t partial_count() const { return partial_count_; }
+  // Ends the variable whose partials and operands were added since the last one ended.
+  int close_variable(reverse_step step) { return close(step, false, 1); }
+  // Ends a block of count variables, numbered from the one returned, whose partials and
+  // operands were added since the last variable ended.
+  int close_block(reverse_step step, int count) { return close(step, true, count); }
 
   int variable_count() const { return static_cast<int>(variable_count_); }
   int independent_count() const { return independent_count_; }
@@ -73,6 +91,15 @@ class tape {
   void reverse_sweep(int last, double* adjoint) const;
 
  private:
+  int close(reverse_step step, bool block, int count) {
+    const int first = static_cast<int>(variable_count_);
+    variable_count_ += static_cast<std::size_t>(count);
+    *extend(records_, record_count_, 1) = {step, static_cast<std::uint32_t>(partial_count_),
+                                           static_cast<std::uint32_t>(operand_count_),
+                                           static_cast<std::uint32_t>(variable_count_), block};
+    return first;
+  }
+
   static void reverse_operand_list(const double* partials, const int* operands, int operand_count,
                                    double adjoint, double* adjoints);
 
@@ -92,14 +119,18 @@ class tape {
   // Starts at 1 so that the default stamp 0 of a constant never matches.
   inline static std::uint32_t generation_ = 1;
 
-  // Where a variable's partials and operands end; they start where the previous one's end.
-  struct variable_record {
+  // Where a record's partials, operands and variables end; they start where the previous
+  // one's end.
+  struct record_entry {
     reverse_step step;
     std::uint32_t partial_end;
     std::uint32_t operand_end;
+    std::uint32_t variable_end;
+    bool block;
   };
 
-  std::vector<variable_record> variables_;
+  std::vector<record_entry> records_;
+  std::size_t record_count_ = 0;
   std::vector<double> partials_;
   std::vector<int> operands_;
   std::size_t variable_count_ = 0;

@@ -1,5 +1,7 @@
 #include "base/number_output.h"
 
+#include <cxxabi.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -153,10 +155,44 @@ bool significant_digits(double x, int precision, std::uint64_t& digits, int& exp
   return false;
 }
 
-// A handful of characters: a loop, where std::copy would call memmove.
-char* copy_digits(const char* first, const char* last, char* text) {
-  while (first != last) *text++ = *first++;
-  return text;
+struct digit_pair_table {
+  char text[200];
+};
+
+constexpr digit_pair_table make_digit_pairs() {
+  digit_pair_table table{};
+  for (int i = 0; i < 100; ++i) {
+    table.text[2 * i] = static_cast<char>('0' + i / 10);
+    table.text[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return table;
+}
+
+// "00", "01", ... "99".
+constexpr digit_pair_table digit_pairs = make_digit_pairs();
+
+// The count last decimal digits of digits, leading zeros included, two at a time: half as
+// many dependent divisions as one at a time.
+template <class Unsigned>
+void write_digits(Unsigned digits, int count, char* text) {
+  while (count >= 2) {
+    count -= 2;
+    const unsigned pair = static_cast<unsigned>(digits % 100);
+    digits /= 100;
+    text[count] = digit_pairs.text[2 * pair];
+    text[count + 1] = digit_pairs.text[2 * pair + 1];
+  }
+  if (count == 1) text[0] = static_cast<char>('0' + digits % 10);
+}
+
+// write_digits, in 32-bit arithmetic where the digits fit; the end of the digits.
+char* put_digits(std::uint64_t digits, int count, char* text) {
+  if (count <= 9) {
+    write_digits(static_cast<std::uint32_t>(digits), count, text);
+  } else {
+    write_digits(digits, count, text);
+  }
+  return text + count;
 }
 
 // What "%.*g" writes for x in the C locale, into text; the end of the text, or null where
@@ -171,34 +207,30 @@ char* general_notation(double x, int precision, char* text) {
   std::uint64_t digits;
   int exponent;
   if (!significant_digits(x, precision, digits, exponent)) return nullptr;
-  char digit[20] = {};
-  for (int i = precision - 1; i >= 0; --i) {
-    digit[i] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
+  const bool fixed = exponent >= -4 && exponent < precision;
   // Trailing zeros of the fraction are not written, nor a point with no fraction after it.
-  int last = precision - 1;
-  while (last > 0 && digit[last] == '0') --last;
-  if (exponent >= -4 && exponent < precision) {
-    if (exponent >= 0) {
-      text = copy_digits(digit, digit + exponent + 1, text);
-      if (last > exponent) {
-        *text++ = '.';
-        text = copy_digits(digit + exponent + 1, digit + last + 1, text);
-      }
-    } else {
-      *text++ = '0';
-      *text++ = '.';
-      for (int i = 0; i < -exponent - 1; ++i) *text++ = '0';
-      text = copy_digits(digit, digit + last + 1, text);
-    }
-    return text;
+  const int whole_digits = fixed && exponent >= 0 ? exponent + 1 : 1;
+  int count = precision;
+  while (count > whole_digits && digits % 10 == 0) {
+    digits /= 10;
+    --count;
   }
-  *text++ = digit[0];
-  if (last > 0) {
+  // The digits go straight to their places: copied from a buffer of their own, several
+  // at a time, they would be read back before their single-byte stores had landed.
+  if (fixed && exponent < 0) {
+    *text++ = '0';
     *text++ = '.';
-    text = copy_digits(digit + 1, digit + last + 1, text);
+    for (int i = 0; i < -exponent - 1; ++i) *text++ = '0';
+    return put_digits(digits, count, text);
   }
+  const int fraction_digits = count - whole_digits;
+  const std::uint64_t fraction_scale = powers_of_ten[fraction_digits];
+  text = put_digits(digits / fraction_scale, whole_digits, text);
+  if (fraction_digits > 0) {
+    *text++ = '.';
+    text = put_digits(digits % fraction_scale, fraction_digits, text);
+  }
+  if (fixed) return text;
   *text++ = 'e';
   *text++ = exponent < 0 ? '-' : '+';
   int magnitude = std::abs(exponent);
@@ -268,6 +300,44 @@ char* plain_general_text(std::ostream& os, double x, char* text) {
   return std::to_chars(text, text + number_capacity, x, std::chars_format::general, precision).ptr;
 }
 
+// Whether a line can go to the stream buffer in one piece: without a tied stream, unitbuf
+// or exceptions, the insertions of its parts and the flush would add only their checks.
+bool writes_lines_whole(const std::ostream& os) {
+  return os.tie() == nullptr && (os.flags() & std::ios_base::unitbuf) == 0 &&
+         os.exceptions() == std::ios_base::goodbit;
+}
+
+// Runs a call on the stream buffer as the stream does: an exception from it leaves the
+// stream bad (a thread being cancelled goes on unwinding); false then.
+template <class Call>
+bool guarded(std::ostream& os, Call call) {
+  try {
+    call();
+    return true;
+  } catch (abi::__forced_unwind&) {
+    os.setstate(std::ios_base::badbit);
+    throw;
+  } catch (...) {
+    os.setstate(std::ios_base::badbit);
+    return false;
+  }
+}
+
+// The line, ending in its line end, into the buffer of a good stream, and the flush; the
+// stream's state afterwards is what the insertions would leave. A part that is not taken
+// whole leaves the stream bad, and the insertions after it fail on a stream no longer good.
+void write_line_and_flush(std::ostream& os, const char* line, std::streamsize count) {
+  std::streambuf* buffer = os.rdbuf();
+  std::streamsize written = 0;
+  if (!guarded(os, [&] { written = buffer->sputn(line, count); }) || written != count) {
+    os.setstate(std::ios_base::badbit | std::ios_base::failbit);
+    return;
+  }
+  guarded(os, [&] {
+    if (buffer->pubsync() == -1) os.setstate(std::ios_base::badbit);
+  });
+}
+
 }  // namespace
 
 std::ostream& operator<<(std::ostream& os, number_as_text x) {
@@ -296,12 +366,12 @@ void write_number_line(std::ostream& os, const char* label, char separator, doub
     line[label_length] = separator;
     number = line + label_length + 1;
   }
-  char* end = number != nullptr ? plain_general_text(os, x, number) : nullptr;
+  char* end =
+      number != nullptr && writes_lines_whole(os) ? plain_general_text(os, x, number) : nullptr;
   if (end == nullptr) {
     os << label << separator << as_text(x) << std::endl;
     return;
   }
   *end++ = '\n';
-  os.write(line, end - line);
-  os.flush();
+  write_line_and_flush(os, line, end - line);
 }

@@ -38,6 +38,10 @@ build() {
   if [ ! -x "$build_directory/app/shoal" ] && [ ! -x "$build_directory/model/shoal" ]; then
     rm -rf "$source" && mkdir -p "$source"
     git -C "$repository" archive "$commit" | tar -x -C "$source"
+    # Configuring needs the report's scripts, which npm installs outside git.
+    if [ -e "$repository/node_modules" ]; then
+      ln -s "$(readlink -f "$repository/node_modules")" "$source/node_modules"
+    fi
     cmake -S "$source" -B "$build_directory" -DCMAKE_BUILD_TYPE=Release \
       -DSHOAL_BUILD_TESTS=OFF -DSHOAL_BUILD_BENCHMARKS=OFF > "$builds/$commit.log" 2>&1
     cmake --build "$build_directory" -j "$jobs" --target shoal >> "$builds/$commit.log" 2>&1 || {

@@ -101,13 +101,14 @@ void model_parameters::project_years(const dynamics_parameters<T>& q) {
                        as_number<T>(pred_bio_B_GB(1)),  as_number<T>(pred_bio_B_GOM(1)),
                        as_number<T>(pred_bio_B_SNE(1)), as_number<T>(pred_bio_S_GB(1)),
                        as_number<T>(pred_bio_S_GOM(1)), as_number<T>(pred_bio_S_SNE(1))};
+  const year_projection<T> projection(q);
   for (int t = 1; t <= nyrs - 1; ++t) {
     const area_shares share{value(prop_GB_P(t)), value(prop_GOM_P(t)), value(prop_SNE_P(t)),
                             value(prop_GB_F(t)), value(prop_GOM_F(t))};
     const year_catches catches{obs_catch_P_tot(t), obs_catch_F_tot(t), obs_catch_B_GB(t),
                                obs_catch_B_GOM(t), obs_catch_B_SNE(t), obs_catch_S_GB(t),
                                obs_catch_S_GOM(t), obs_catch_S_SNE(t)};
-    now = next_year(now, q, share, catches, penalties);
+    now = projection.next(now, share, catches, penalties);
     pred_bio_P_tot(t + 1) = now.P_tot;
     pred_bio_F_tot(t + 1) = now.F_tot;
     pred_bio_B_GB(t + 1) = now.B_GB;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <locale>
 #include <random>
@@ -109,6 +111,9 @@ const settings_case settings_cases[] = {
      }},
     {"precision_zero", [](std::ostream& os) { os.precision(0); }},
     {"failed", [](std::ostream& os) { os.setstate(std::ios_base::badbit); }},
+    {"unit_buffered", [](std::ostream& os) { os << std::unitbuf; }},
+    {"tied_to_another_stream", [](std::ostream& os) { os.tie(&std::clog); }},
+    {"throwing_on_a_failure", [](std::ostream& os) { os.exceptions(std::ios_base::badbit); }},
     {"decimal_comma",
      [](std::ostream& os) { os.imbue(std::locale(std::locale::classic(), new comma_numpunct)); }},
 };
@@ -171,6 +176,33 @@ TEST_P(NumberAsTextSettingsTest, ALineIsWhatItsInsertionsWouldWriteWithTheirFlus
     EXPECT_EQ(actual_buffer.flushes, expected_buffer.flushes);
     EXPECT_EQ(actual.rdstate(), expected.rdstate());
   }
+}
+
+// Takes at most one character of each write, and counts the flushes that reach it.
+class short_writing_buffer : public std::stringbuf {
+ public:
+  int flushes = 0;
+
+ protected:
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    return std::stringbuf::xsputn(text, std::min<std::streamsize>(count, 1));
+  }
+  int sync() override {
+    ++flushes;
+    return 0;
+  }
+};
+
+TEST(NumberLineTest, AShortWriteFailsTheStreamAsItsInsertionsWould) {
+  short_writing_buffer expected_buffer;
+  short_writing_buffer actual_buffer;
+  std::ostream expected(&expected_buffer);
+  std::ostream actual(&actual_buffer);
+  expected << "r_P_tot" << '\t' << 0.264477 << std::endl;
+  write_number_line(actual, "r_P_tot", '\t', 0.264477);
+  EXPECT_EQ(actual_buffer.str(), expected_buffer.str());
+  EXPECT_EQ(actual_buffer.flushes, expected_buffer.flushes);
+  EXPECT_EQ(actual.rdstate(), expected.rdstate());
 }
 
 // Rounding to a few significant digits is where a formatter of its own goes wrong: near
