@@ -1,12 +1,12 @@
 #include <iostream>
 
+#include "base/console_output.h"
 #include "base/number_text.h"
 #include "framework/core/ad_comm.h"
 #include "framework/core/options.h"
 #include "framework/core/phases.h"
 #include "framework/core/stddev_params.h"
 #include "framework/driver/function_minimizer.h"
-#include "base/console_output.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 
 namespace {
@@ -62,7 +62,7 @@ void function_minimizer::run_stages(int argc, char** argv) {
   const auto present = [argc, argv](const char* tag) { return find_option(argc, argv, tag) >= 0; };
   if (present("-mceval")) {
     evaluate_saved_chain(evaluator_);
-#include "base/console_output.h"
+    flush_console_output();
   } else {
     configure_run_limits();
     assign_sd_offsets();
@@ -73,13 +73,21 @@ void function_minimizer::run_stages(int argc, char** argv) {
     }
     if (!present("-est") && summary.quit_request == 0) {
       if (!present("-nohess") && !present("-noest")) {
-        if (!present("-sdonly")) compute_hessian(evaluator_);
+        if (!present("-sdonly")) {
+          compute_hessian(evaluator_);
+          flush_console_output();
+        }
         save_dependent_derivatives(evaluator_);
+        flush_console_output();
         hess_inv();
+        flush_console_output();
         write_sd_report();
+        flush_console_output();
       }
-      if (present("-mcmc")) run_sampler(evaluator_, argc, argv);
-#include "base/console_output.h"
+      if (present("-mcmc")) {
+        run_sampler(evaluator_, argc, argv);
+        flush_console_output();
+      }
       check_sob_option(argc, argv);
     }
   }
