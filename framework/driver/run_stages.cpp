@@ -1,12 +1,16 @@
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <iostream>
 
+#include "base/console_output.h"
+#include "base/hooks.h"
 #include "base/number_text.h"
 #include "framework/core/ad_comm.h"
 #include "framework/core/options.h"
 #include "framework/core/phases.h"
 #include "framework/core/stddev_params.h"
 #include "framework/driver/function_minimizer.h"
-#include "base/console_output.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 
 namespace {
@@ -18,6 +22,24 @@ int option_index(int argc, char** argv, const char* tag, int& count) {
 void print_invalid_option(const char* tag) {
   std::cerr << " Invalid option following command line option " << tag << " -- \n"
             << " ignored\n";
+}
+
+// "-mcadapt [N]": N burn-in draws, 0 for the default. Anything else after the tag than a
+// whole positive number would otherwise turn into a burn-in nobody asked for.
+int adaptive_burn_in(int argc, char** argv, int index) {
+  if (index + 1 >= argc) return 0;
+  const char* argument = argv[index + 1];
+  const bool negative_number = argument[0] == '-' && argument[1] >= '0' && argument[1] <= '9';
+  if (argument[0] == '-' && !negative_number) return 0;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(argument, &end, 10);
+  if (end == argument || *end != '\0' || errno != 0 || value <= 0 || value > INT_MAX) {
+    std::cerr << "Invalid argument to option -mcadapt: '" << argument
+              << "' is not a whole positive number of burn-in draws\n";
+    fatal_exit(1);
+  }
+  return static_cast<int>(value);
 }
 
 void run_sampler(const objective_evaluator& evaluator, int argc, char** argv) {
@@ -47,7 +69,12 @@ void run_sampler(const objective_evaluator& evaluator, int argc, char** argv) {
     }
   }
   const int restart = find_option(argc, argv, "-mcr") >= 0 ? 1 : 0;
-  run_mcmc(evaluator, n, seed, multiplier, restart);
+  index = find_option(argc, argv, "-mcadapt");
+  if (index >= 0) {
+    run_adaptive_mcmc(evaluator, n, seed, multiplier, restart, adaptive_burn_in(argc, argv, index));
+  } else {
+    run_mcmc(evaluator, n, seed, multiplier, restart);
+  }
 }
 
 void check_sob_option(int argc, char** argv) {
