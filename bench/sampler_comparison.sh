@@ -9,11 +9,11 @@
 # the base fit is done first and left out.
 #
 # usage: bench/sampler_comparison.sh SHOAL_STUDY
-#        (environment: DRAWS=600000 draws per chain, SAVE=20)
+#        (environment: DRAWS=2400000 draws per chain, SAVE=20)
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-draws="${DRAWS:-600000}"
+draws="${DRAWS:-2400000}"
 save="${SAVE:-20}"
 if [ $# -ne 1 ]; then
   echo "usage: $0 SHOAL_STUDY" >&2
