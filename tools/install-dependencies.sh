@@ -6,9 +6,10 @@
 set -euo pipefail
 
 # clang and libclang-rt-14-dev (which carries libFuzzer) build the fuzz targets; slurm-wlm and
-# munge run the single-node cluster of the Slurm engine's test.
+# munge run the single-node cluster of the Slurm engine's test; python3 and bc let
+# bench/sampler_comparison.sh read the pooled report and time the studies.
 packages=(g++ cmake make libeigen3-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  nlohmann-json3-dev chromium clang libclang-rt-14-dev slurm-wlm munge)
+  nlohmann-json3-dev chromium clang libclang-rt-14-dev slurm-wlm munge python3 bc)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

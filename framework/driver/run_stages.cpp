@@ -1,6 +1,11 @@
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "base/console_output.h"
+#include "base/hooks.h"
 #include "base/number_text.h"
 #include "framework/core/ad_comm.h"
 #include "framework/core/options.h"
@@ -20,7 +25,44 @@ void print_invalid_option(const char* tag) {
             << " ignored\n";
 }
 
-void run_sampler(const objective_evaluator& evaluator, int argc, char** argv) {
+constexpr int specified_sampler = -1;
+
+void refuse_burn_in(const std::string& why) {
+  std::cerr << "Invalid argument to option -mcadapt: " << why << "\n";
+  fatal_exit(1);
+}
+
+// With "-mcadapt [N]", N burn-in draws (0 for the sampler's default), else specified_sampler.
+// Read before the fit, so that an argument the chain cannot have ends the run before the fit's
+// time is spent, instead of turning into a burn-in nobody asked for.
+int adaptive_burn_in(int argc, char** argv) {
+  const int index = find_option(argc, argv, "-mcadapt");
+  if (index < 0) return specified_sampler;
+  if (index + 1 >= argc) return 0;
+  const char* argument = argv[index + 1];
+  const bool negative_number = argument[0] == '-' && argument[1] >= '0' && argument[1] <= '9';
+  if (argument[0] == '-' && !negative_number) return 0;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(argument, &end, 10);
+  if (end == argument || *end != '\0' || errno != 0 || value <= 0 || value > INT_MAX) {
+    refuse_burn_in(std::string("'") + argument +
+                   "' is not a whole positive number of burn-in draws");
+  }
+  // A continued chain has no burn-in.
+  if (find_option(argc, argv, "-mcr") >= 0) return static_cast<int>(value);
+  int count = 0;
+  const int draws_index = option_index(argc, argv, "-mcmc", count);
+  int draws = count > 0 ? leading_int(argv[draws_index + 1]) : 0;
+  if (draws <= 0) draws = default_mcmc_draws;
+  if (value >= draws) {
+    refuse_burn_in("a burn-in of " + std::to_string(value) + " draws leaves none of the " +
+                   std::to_string(draws) + " draws of -mcmc");
+  }
+  return static_cast<int>(value);
+}
+
+void run_sampler(const objective_evaluator& evaluator, int argc, char** argv, int burn_in) {
   int n = 0;
   int seed = 0;
   double multiplier = 1.0;
@@ -47,7 +89,11 @@ void run_sampler(const objective_evaluator& evaluator, int argc, char** argv) {
     }
   }
   const int restart = find_option(argc, argv, "-mcr") >= 0 ? 1 : 0;
-  run_mcmc(evaluator, n, seed, multiplier, restart);
+  if (burn_in != specified_sampler) {
+    run_adaptive_mcmc(evaluator, n, seed, multiplier, restart, burn_in);
+  } else {
+    run_mcmc(evaluator, n, seed, multiplier, restart);
+  }
 }
 
 void check_sob_option(int argc, char** argv) {
@@ -64,6 +110,7 @@ void function_minimizer::run_stages(int argc, char** argv) {
     evaluate_saved_chain(evaluator_);
     flush_console_output();
   } else {
+    const int burn_in = present("-mcmc") ? adaptive_burn_in(argc, argv) : specified_sampler;
     configure_run_limits();
     assign_sd_offsets();
     if (present("-noest")) {
@@ -85,7 +132,7 @@ void function_minimizer::run_stages(int argc, char** argv) {
         flush_console_output();
       }
       if (present("-mcmc")) {
-        run_sampler(evaluator_, argc, argv);
+        run_sampler(evaluator_, argc, argv, burn_in);
         flush_console_output();
       }
       check_sob_option(argc, argv);

@@ -55,7 +55,7 @@ void mcmc_chain::run(int iterations, mcmc_histograms& histograms, saved_chain_wr
         histograms.set_up();
       }
     }
-    accumulate();
+    state_.add_to_sums();
   }
 }
 
@@ -129,11 +129,13 @@ void mcmc_chain::propose_and_decide() {
   }
 }
 
-void mcmc_chain::accumulate() {
-  const dvector& y = state_.parameters;
-  for (int i = y.indexmin(); i <= y.indexmax(); ++i) {
-    state_.parameter_sums(i) += y(i);
-    for (int j = y.indexmin(); j <= y.indexmax(); ++j) state_.product_sums(i, j) += y(i) * y(j);
+void chain_state::add_to_sums() {
+  const int n = parameters.size();
+  const double* y = parameters.begin();
+  for (int i = 0; i < n; ++i) {
+    parameter_sums[i + 1] += y[i];
+    double* row = product_sums(i + 1).begin();
+    for (int j = 0; j < n; ++j) row[j] += y[i] * y[j];
   }
-  ++state_.iterations;
+  ++iterations;
 }

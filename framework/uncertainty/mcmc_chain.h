@@ -34,6 +34,8 @@ struct chain_state {
 
   // Multiplies the step size by multiplier.
   void rescale_steps(double multiplier);
+  // Adds the current parameters to the sums and counts the iteration.
+  void add_to_sums();
 };
 
 // The Metropolis-Hastings random walk: each iteration proposes a bounded step from the
@@ -55,7 +57,6 @@ class mcmc_chain {
   void report_progress(int iteration);
   void adapt_step_size(double recent_rate);
   void propose_and_decide();
-  void accumulate();
   bound_room room_at_current_values() const;
 
   const objective_evaluator& evaluator_;

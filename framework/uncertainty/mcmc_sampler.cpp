@@ -11,6 +11,7 @@
 #include "framework/core/sampling_scope.h"
 #include "framework/core/stddev_params.h"
 #include "framework/uncertainty/mcmc_chain.h"
+#include "framework/uncertainty/mcmc_chain_end.h"
 #include "framework/uncertainty/mcmc_files.h"
 #include "framework/uncertainty/mcmc_histograms.h"
 #include "framework/uncertainty/mcmc_options.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int default_iterations = 100000;
 constexpr int default_seed = 36519;
 
 void print_values(const dvector& values) {
@@ -74,34 +74,6 @@ void evaluate_first_state(const objective_evaluator& evaluator, chain_state& cha
   copy_sd_values(sd_sample_registry(), chain.reported);
 }
 
-void write_empirical_covariance_of(const chain_state& chain) {
-  const int n = chain.parameters.size();
-  const double count = static_cast<double>(chain.iterations);
-  dmatrix covariance(1, n, 1, n);
-  for (int i = 1; i <= n; ++i) {
-    for (int j = 1; j <= n; ++j) {
-      covariance(i, j) = chain.product_sums(i, j) / count -
-                         chain.parameter_sums(i) / count * (chain.parameter_sums(j) / count);
-    }
-  }
-  print_formatted("In write empirical covariance matrix\n");
-  print_values(sort(eigenvalues(covariance)));
-  print_formatted("\n");
-  write_empirical_covariance(covariance);
-}
-
-void finish_chain(const chain_state& chain, const mcmc_options& options,
-                  mcmc_histograms& histograms) {
-  if (options.histograms) {
-    histograms.set_up();
-    if (chain.accepted > 5) histograms.write(chain.step_scale, chain.parameters, chain.seed);
-  }
-  const double rate =
-      chain.proposals > 0 ? static_cast<double>(chain.accepted) / chain.proposals : 0.0;
-  print_formatted("%g\n", rate);
-  if (chain.iterations > 0) write_empirical_covariance_of(chain);
-}
-
 }  // namespace
 
 void run_mcmc(const objective_evaluator& evaluator, int iterations, int seed, double multiplier,
@@ -111,7 +83,7 @@ void run_mcmc(const objective_evaluator& evaluator, int iterations, int seed, do
               << " to do the mcmc calculations\n";
     return;
   }
-  if (iterations <= 0) iterations = default_iterations;
+  if (iterations <= 0) iterations = default_mcmc_draws;
   if (seed <= 0) seed = default_seed;
   if (!(multiplier > 0.0)) multiplier = 1.0;
 

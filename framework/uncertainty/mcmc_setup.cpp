@@ -60,6 +60,23 @@ dmatrix proposal_covariance(const dvector& transform_scale, double multiplier) {
   return covariance;
 }
 
+dmatrix independent_proposal_covariance(const dvector& value_derivative, double multiplier) {
+  const int n = value_derivative.size();
+  dvector unit(1, n);
+  unit.fill(1.0);
+  dmatrix covariance = proposal_covariance(unit, multiplier);
+  int count = 0;
+  if (find_with_count("-mcdiag", count) < 0 && find_with_count("-mcec", count) < 0) {
+    return covariance;
+  }
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= n; ++j) {
+      covariance(i, j) /= value_derivative(i) * value_derivative(j);
+    }
+  }
+  return covariance;
+}
+
 dmatrix proposal_factor(const dmatrix& covariance, double multiplier) {
   print_values(sort(eigenvalues(covariance)));
   const double scale = 2.4 * multiplier / std::sqrt(static_cast<double>(covariance.rowsize()));

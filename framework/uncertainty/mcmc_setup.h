@@ -12,6 +12,11 @@
 // covariance work file.
 dmatrix proposal_covariance(const dvector& transform_scale, double multiplier);
 
+// The same proposal covariance on the scale of the independent variables, for a chain that
+// moves on that scale: the Hessian's as it is; the diagonal and ".ecm" divided by the
+// derivatives value_derivative of the parameters with respect to their independent variables.
+dmatrix independent_proposal_covariance(const dvector& value_derivative, double multiplier);
+
 // The lower Cholesky factor of (2.4 multiplier / sqrt(n)) covariance. Prints the sorted
 // eigenvalues of the covariance first.
 dmatrix proposal_factor(const dmatrix& covariance, double multiplier);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iostream>
 
+#include "framework/uncertainty/random_generator.h"
+
 const double normal_density_constant = 1.0 / std::sqrt(6.28318);
 
 double normal_cdf(double x) {
@@ -41,4 +43,14 @@ double inv_cumd_norm(double p) {
     return t - rational_part(t);
   }
   return 0.0;
+}
+
+void draw_standard_normals(int32_t& seed, dvector& z) {
+  constexpr double two_pi = 6.283185307179586;
+  for (int i = z.indexmin(); i <= z.indexmax(); i += 2) {
+    const double radius = std::sqrt(-2.0 * std::log(random_uniform(seed)));
+    const double angle = two_pi * random_uniform(seed);
+    z(i) = radius * std::cos(angle);
+    if (i + 1 <= z.indexmax()) z(i + 1) = radius * std::sin(angle);
+  }
 }

@@ -52,3 +52,33 @@ double random_uniform(int32_t& seed) {
   const double draw = output_scale * stream.last_output;
   return draw > largest_draw ? largest_draw : draw;
 }
+
+random_generator_state capture_random_generator(int32_t seed) {
+  const run_context::random_stream& stream = run_context::current().random;
+  random_generator_state state;
+  state.seed = seed;
+  state.second_state = stream.second_state;
+  state.last_output = stream.last_output;
+  for (int i = 0; i < table_size; ++i) state.table[i] = stream.table[i];
+  return state;
+}
+
+void restore_random_generator(const random_generator_state& state, int32_t& seed) {
+  run_context::random_stream& stream = run_context::current().random;
+  seed = state.seed;
+  stream.second_state = state.second_state;
+  stream.last_output = state.last_output;
+  for (int i = 0; i < table_size; ++i) stream.table[i] = state.table[i];
+}
+
+bool is_possible_random_generator_state(const random_generator_state& state) {
+  const auto within = [](int32_t value, int32_t modulus) { return value >= 1 && value < modulus; };
+  if (!within(state.seed, modulus_1) || !within(state.second_state, modulus_2) ||
+      !within(state.last_output, modulus_1)) {
+    return false;
+  }
+  for (int32_t entry : state.table) {
+    if (!within(entry, modulus_1)) return false;
+  }
+  return true;
+}

@@ -14,10 +14,20 @@ void save_dependent_derivatives(const objective_evaluator& evaluator);
 void hess_inv();
 // The ".std" and ".cor" reports; each reported quantity receives its standard deviation.
 void write_sd_report();
+// The number of draws of a chain when none is given.
+constexpr int default_mcmc_draws = 100000;
+
 // A Markov chain of n draws from the posterior density exp(-f) of the active parameters
 // (n <= 0: 100000), from the random seed given (<= 0: 36519), with the proposal covariance
 // scaled by multiplier; restart continues the chain of an earlier run from its ".hst".
 void run_mcmc(const objective_evaluator& evaluator, int n, int seed, double multiplier,
               int restart);
+// The adaptive-covariance chain of "-mcadapt": n draws in all (n <= 0: 100000), of which the
+// first burn_in (<= 0: n / 3) learn the proposal and are not kept; seed and multiplier as for
+// run_mcmc. It writes the files run_mcmc writes, from the draws after burn-in, and ".mca".
+// restart continues the chain of an earlier adaptive run from ".mca" and ".hst" with its
+// frozen kernel and no burn-in. The caller sees to it that burn_in leaves draws to keep.
+void run_adaptive_mcmc(const objective_evaluator& evaluator, int n, int seed, double multiplier,
+                       int restart, int burn_in);
 // Evaluates the objective once at every state a chain saved in ".psv".
 void evaluate_saved_chain(const objective_evaluator& evaluator);

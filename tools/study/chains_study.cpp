@@ -31,9 +31,17 @@ void chains_study::check_data() const {
 std::string chains_study::task_command(int id,
                                        const nlohmann::ordered_json& /*base_report*/) const {
   const kind_options& o = context().options;
-  return shell_command_line({context().programs.shoal.string(), "-noest", "-mcmc",
-                             std::to_string(o.draws), "-mcsave", std::to_string(o.save), "-mcseed",
-                             std::to_string(o.seed + static_cast<std::uint64_t>(id) - 1)});
+  std::vector<std::string> arguments = {
+      context().programs.shoal.string(),
+      "-noest",
+      "-mcmc",
+      std::to_string(o.draws),
+      "-mcsave",
+      std::to_string(o.save),
+      "-mcseed",
+      std::to_string(o.seed + static_cast<std::uint64_t>(id) - 1)};
+  if (o.sampler == "adaptive") arguments.push_back("-mcadapt");
+  return shell_command_line(arguments);
 }
 
 void chains_study::prepare_task(int id, const nlohmann::ordered_json& /*base_report*/) const {

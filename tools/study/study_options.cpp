@@ -48,7 +48,8 @@ CLI::App* add_kind(CLI::App& app, study_kind kind, const std::string& descriptio
       ->allow_extra_args(false);
   command->callback([&parsed, kind, command]() {
     parsed.study.kind = kind;
-    for (const char* name : {"fits", "spread", "seed", "peels", "chains", "draws", "save"}) {
+    for (const char* name :
+         {"fits", "spread", "seed", "peels", "chains", "draws", "save", "sampler"}) {
       if (command->get_option_no_throw(std::string("--") + name) != nullptr &&
           command->count(std::string("--") + name) > 0) {
         parsed.study.given.insert(name);
@@ -106,6 +107,13 @@ study_command parse_study_command(int argc, char** argv) {
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
   chains->add_option("--seed", o.seed, "seed of the first chain's -mcseed")->capture_default_str();
+  chains
+      ->add_option(
+          "--sampler", o.sampler,
+          "specified: shoal's -mcmc chain; adaptive: with -mcadapt, the adaptive-covariance "
+          "chain, a third of the draws burn-in")
+      ->check(CLI::IsMember({"specified", "adaptive"}))
+      ->capture_default_str();
 
   CLI::App* summarize = app.add_subcommand(
       "summarize", "write DIR/KIND/study.json and study.html from the tasks' results");
@@ -152,6 +160,7 @@ nlohmann::ordered_json options_record(study_kind kind, const kind_options& optio
       record["draws"] = options.draws;
       record["save"] = options.save;
       record["seed"] = options.seed;
+      record["sampler"] = options.sampler;
       break;
   }
   return record;
@@ -179,6 +188,8 @@ kind_options options_from_record(study_kind kind, const nlohmann::ordered_json& 
         options.draws = record.at("draws").get<int>();
         options.save = record.at("save").get<int>();
         options.seed = record.at("seed").get<std::uint64_t>();
+        // Plans from before the choice of sampler ran the specified one.
+        options.sampler = record.value("sampler", std::string("specified"));
         break;
     }
   } catch (const nlohmann::json::exception& error) {

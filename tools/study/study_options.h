@@ -20,6 +20,8 @@ struct kind_options {
   int chains = 4;
   int draws = 10000;
   int save = 10;
+  // "specified" (-mcmc alone) or "adaptive" (-mcmc with -mcadapt).
+  std::string sampler = "specified";
 };
 
 // How the tasks are run; they may change from one start of a study to the next.

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The specified sampler (-mcmc) and the adaptive one (-mcmc with -mcadapt) side by side: for
+# the example data and the 60-year simulated set, 4 chains of each run by "shoal-study chains"
+# on the local engine, 2 at a time, pooled by shoal-report. Per sampler and data set it prints
+# draws per second of wall time, the mean acceptance rate of the chains (after burn-in for the
+# adaptive one), bulk ESS min / median, bulk ESS per second of wall time, the largest split
+# R-hat, and whether the goals (R-hat <= 1.01, bulk ESS >= 400 and ESS/s >= 10 for every
+# parameter) are met. The wall time is that of the whole study run (chains and pooled report);
+# the base fit is done first and left out.
+#
+# usage: bench/sampler_comparison.sh SHOAL_STUDY
+#        (environment: DRAWS=2400000 draws per chain, SAVE=20)
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+draws="${DRAWS:-2400000}"
+save="${SAVE:-20}"
+if [ $# -ne 1 ]; then
+  echo "usage: $0 SHOAL_STUDY" >&2
+  exit 2
+fi
+study=$1
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+summarize() {  # data-set sampler study-directory seconds
+  python3 - "$@" "$draws" <<'PY'
+import glob, json, statistics, sys
+data, sampler, directory, seconds, draws = sys.argv[1:6]
+seconds, draws = float(seconds), int(draws)
+mcmc = json.load(open(f"{directory}/chains-report.json"))["mcmc"]
+ess = sorted(p["ess_bulk"] for p in mcmc["parameters"])
+rhat = max(p["rhat"] for p in mcmc["parameters"])
+rates = []
+for log in sorted(glob.glob(f"{directory}/[0-9]*/stdout.log")):
+    last = previous = None
+    with open(log) as lines:
+        for line in lines:
+            if line.startswith("In write empirical covariance matrix"):
+                last = previous
+            previous = line
+    rates.append(float(last))
+chains = len(rates)
+low, median = ess[0], statistics.median(ess)
+met = rhat <= 1.01 and low >= 400 and low / seconds >= 10
+print(f"| {data} | {sampler} | {chains * draws / seconds:,.0f} | {statistics.mean(rates):.3f} "
+      f"| {low:.1f} / {median:.0f} | {low / seconds:.2f} / {median / seconds:.1f} | {rhat:.3f} "
+      f"| {'goals met' if met else 'not converged' if rhat > 1.01 else 'goals not met'} |")
+PY
+}
+
+echo "$draws draws per chain (a third of them burn-in for the adaptive sampler), every $save-th saved"
+echo
+echo "| data | sampler | draws/s | acceptance | bulk ESS min / median | bulk ESS/s min / median | max split R-hat | verdict |"
+echo "|---|---|---|---|---|---|---|---|"
+for data in "$here/../examples/shoal.dat" "$here/data/sixty_years.dat"; do
+  name=$(basename "$data" .dat)
+  out="$scratch/$name"
+  "$study" chains --data "$data" --out "$out" --chains 1 --draws 10 --save 1 >/dev/null
+  for sampler in specified adaptive; do
+    rm -rf "$out/chains"
+    start=$(date +%s.%N)
+    "$study" chains --data "$data" --out "$out" --chains 4 --jobs 2 --draws "$draws" \
+      --save "$save" --seed 1 --sampler "$sampler" >"$scratch/study.log" 2>&1
+    end=$(date +%s.%N)
+    summarize "$name" "$sampler" "$out/chains" "$(echo "$end - $start" | bc)"
+  done
+done

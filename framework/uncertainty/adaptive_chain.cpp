@@ -1,0 +1,112 @@
+#include "framework/uncertainty/adaptive_chain.h"
+
+#include <cmath>
+
+#include "framework/core/objective_evaluator.h"
+#include "framework/core/parameter_registry.h"
+#include "framework/core/stddev_params.h"
+#include "framework/uncertainty/adaptive_kernel.h"
+#include "framework/uncertainty/normal_distribution.h"
+#include "framework/uncertainty/random_generator.h"
+
+adaptive_chain::adaptive_chain(const objective_evaluator& evaluator, chain_state& state,
+                               const adaptive_kernel& kernel)
+    : evaluator_(evaluator),
+      state_(state),
+      kernel_(kernel),
+      point_(1, kernel.dimension()),
+      signs_(1, kernel.dimension()),
+      principal_(1, kernel.dimension()),
+      proposal_(1, kernel.dimension()),
+      proposal_signs_(1, kernel.dimension()),
+      derivative_(1, kernel.dimension()),
+      standardized_(1, kernel.dimension()),
+      step_(1, kernel.dimension()),
+      reverse_(1, kernel.dimension()) {}
+
+void adaptive_chain::start_at(const dvector& y) {
+  proposal_ = y;
+  const double log_density = -evaluator_.value(proposal_);
+  take_proposal(log_density + log_jacobian(proposal_, proposal_signs_));
+  state_.log_density = log_density;
+}
+
+double adaptive_chain::log_jacobian(const dvector& y, dvector& signs) {
+  parameter_registry::transform_derivative(derivative_, y);
+  double sum = 0.0;
+  for (int i = 1; i <= y.size(); ++i) {
+    const double d = derivative_(i);
+    signs(i) = d < 0.0 ? -1.0 : 1.0;
+    sum += std::log(std::fabs(d));
+  }
+  return sum;
+}
+
+void adaptive_chain::propose() {
+  const int d = kernel_.dimension();
+  draw_standard_normals(state_.seed, standardized_);
+  const double* factor = kernel_.factor().data();
+  const double* z = standardized_.begin();
+  const double length = std::sqrt(kernel_.scale());
+  for (int i = 0; i < d; ++i) {
+    const double* row = factor + static_cast<size_t>(i) * d;
+    double sum = 0.0;
+    for (int j = 0; j <= i; ++j) sum += row[j] * z[j];
+    step_[i + 1] = length * sum;
+  }
+  for (int i = 1; i <= d; ++i) proposal_(i) = point_(i) + signs_(i) * step_(i);
+}
+
+// log q(proposal -> point) - log q(point -> proposal) when a coordinate changed branch: the
+// reverse step's standardized vector solves sqrt(s) L u = D(proposal) (point - proposal).
+double adaptive_chain::reverse_correction() const {
+  const int d = kernel_.dimension();
+  const double* factor = kernel_.factor().data();
+  const double length = std::sqrt(kernel_.scale());
+  double forward = 0.0;
+  double reverse = 0.0;
+  for (int i = 0; i < d; ++i) {
+    const double* row = factor + static_cast<size_t>(i) * d;
+    double sum = -proposal_signs_[i + 1] * signs_[i + 1] * step_[i + 1] / length;
+    for (int j = 0; j < i; ++j) sum -= row[j] * reverse_[j + 1];
+    reverse_[i + 1] = sum / row[i];
+    reverse += reverse_[i + 1] * reverse_[i + 1];
+    forward += standardized_[i + 1] * standardized_[i + 1];
+  }
+  return 0.5 * (forward - reverse);
+}
+
+double adaptive_chain::step() {
+  propose();
+  const double log_density = -evaluator_.value(proposal_);
+  const double log_target = log_density + log_jacobian(proposal_, proposal_signs_);
+  double log_ratio = log_target - log_target_;
+  bool changed_branch = false;
+  for (int i = 1; i <= proposal_.size(); ++i) changed_branch |= proposal_signs_(i) != signs_(i);
+  if (changed_branch) log_ratio += reverse_correction();
+  ++state_.proposals;
+  const double u = random_uniform(state_.seed);
+  // A proposal the model cannot weigh (a NaN ratio) is never taken.
+  double probability = 0.0;
+  if (log_ratio >= 0.0) {
+    probability = 1.0;
+  } else if (log_ratio < 0.0) {
+    probability = std::exp(log_ratio);
+  }
+  if (probability > u) {
+    take_proposal(log_target);
+    state_.log_density = log_density;
+    ++state_.accepted;
+  }
+  return probability;
+}
+
+// The parameter objects hold the proposal's values: the evaluation has just set them.
+void adaptive_chain::take_proposal(double log_target) {
+  log_target_ = log_target;
+  point_ = proposal_;
+  signs_ = proposal_signs_;
+  parameter_registry::copy_model_values(state_.parameters);
+  parameter_registry::copy_to_independent(principal_);
+  copy_sd_values(sd_sample_registry(), state_.reported);
+}

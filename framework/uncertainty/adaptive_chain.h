@@ -1,0 +1,60 @@
+#pragma once
+
+#include "framework/uncertainty/mcmc_chain.h"
+#include "linalg/dvector.h"
+
+class adaptive_kernel;
+class objective_evaluator;
+
+// Random-walk Metropolis on the independent variables y, the unbounded scale the minimizer
+// works on. The target is exp(-F(y)) |dv/dy|: with the Jacobian of the bounded transform
+// v(y), the parameters v are distributed as exp(-F) on their own scale, as for the chain of
+// mcmc_chain, while no proposal can leave the bounds.
+//
+// The transform is the sine form, so y and its mirror image about a bound give the same v.
+// A step is taken as D(y) sqrt(s) L z, where D(y) holds the sign of dv/dy: in every branch
+// of the sine the chain then moves as it would in the principal branch, and the kernel's
+// covariance, learned from the principal values, fits wherever the chain is. A proposal in
+// another branch than its start is weighed with the Hastings ratio of the two step laws.
+//
+// The state's parameters, log density (-F) and reported quantities are kept in the
+// chain_state given, as mcmc_chain keeps them. Derivative recording must be off.
+class adaptive_chain {
+ public:
+  adaptive_chain(const objective_evaluator& evaluator, chain_state& state,
+                 const adaptive_kernel& kernel);
+
+  // Weighs the state at y, which becomes the chain's current point. The state's parameters
+  // and reported quantities must be allocated.
+  void start_at(const dvector& y);
+  // One iteration with the random numbers of state.seed; returns the acceptance
+  // probability of its proposal.
+  double step();
+
+  // The current point y, as the chain moves it.
+  const dvector& point() const { return point_; }
+  // The current point in the principal branch of each bounded transform: the coordinates
+  // in which the kernel is learned.
+  const dvector& principal_point() const { return principal_; }
+
+ private:
+  // Log |dv/dy| at y; signs receives the sign of each dv/dy.
+  double log_jacobian(const dvector& y, dvector& signs);
+  void propose();
+  double reverse_correction() const;
+  void take_proposal(double log_target);
+
+  const objective_evaluator& evaluator_;
+  chain_state& state_;
+  const adaptive_kernel& kernel_;
+  double log_target_ = 0.0;
+  dvector point_;
+  dvector signs_;
+  dvector principal_;
+  dvector proposal_;
+  dvector proposal_signs_;
+  dvector derivative_;
+  dvector standardized_;
+  dvector step_;
+  mutable dvector reverse_;
+};

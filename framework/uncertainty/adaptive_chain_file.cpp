@@ -1,0 +1,105 @@
+#include "framework/uncertainty/adaptive_chain_file.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <system_error>
+
+#include "base/hooks.h"
+#include "base/open_failure.h"
+#include "framework/core/binary_stream.h"
+#include "framework/uncertainty/adaptive_kernel.h"
+#include "framework/uncertainty/work_files.h"
+
+namespace {
+
+std::uintmax_t expected_size(int d) {
+  const auto n = static_cast<std::uintmax_t>(d);
+  return 4 + 8 + 8 * n * n + 8 * n + 4 * (3 + 32);
+}
+
+[[noreturn]] void refuse(const std::string& name, const std::string& reason) {
+  std::cerr << "Cannot continue the adaptive chain (-mcr -mcadapt): " << name << ' ' << reason
+            << '\n';
+  fatal_exit(1);
+}
+
+std::string number_text(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+}  // namespace
+
+std::string adaptive_chain_file_name() {
+  return report_file_name(".mca");
+}
+
+void write_adaptive_chain_file(const adaptive_kernel& kernel, const dvector& point,
+                               const random_generator_state& generator) {
+  const std::string name = adaptive_chain_file_name();
+  uostream file(name);
+  if (!file.is_open()) {
+    report_create_failure(name, file.open_error());
+    return;
+  }
+  file << static_cast<int32_t>(kernel.dimension()) << kernel.scale();
+  for (double entry : kernel.factor()) file << entry;
+  file << point << generator.seed << generator.second_state << generator.last_output;
+  for (int32_t entry : generator.table) file << entry;
+  file.close();
+}
+
+stored_adaptive_chain read_adaptive_chain_file(int d) {
+  const std::string name = adaptive_chain_file_name();
+  uistream file(name);
+  if (!file.is_open()) {
+    std::cerr << "Error opening file " << name << '\n';
+    print_open_failure_reason(name, file.open_error());
+    refuse(name, "cannot be read");
+  }
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(name, error);
+  int32_t count = 0;
+  if (!(file >> count)) refuse(name, "is empty");
+  if (count != d) {
+    refuse(name, "holds a kernel of " + std::to_string(count) + " parameters; the model has " +
+                     std::to_string(d));
+  }
+  if (error || size != expected_size(d)) {
+    refuse(name, "has " + std::to_string(error ? 0 : size) + " bytes; a kernel of " +
+                     std::to_string(d) + " parameters has " + std::to_string(expected_size(d)));
+  }
+  stored_adaptive_chain stored;
+  stored.factor.resize(static_cast<size_t>(d) * d);
+  stored.point.allocate(1, d);
+  file >> stored.scale;
+  for (double& entry : stored.factor) file >> entry;
+  file >> stored.point;
+  random_generator_state& generator = stored.generator;
+  file >> generator.seed >> generator.second_state >> generator.last_output;
+  for (int32_t& entry : generator.table) file >> entry;
+  if (!file) refuse(name, "ends early");
+  if (!(std::isfinite(stored.scale) && stored.scale > 0.0)) {
+    refuse(name,
+           "holds the scale " + number_text(stored.scale) + ", which is not a positive number");
+  }
+  for (int i = 0; i < d; ++i) {
+    for (int j = 0; j <= i; ++j) {
+      const double entry = stored.factor[static_cast<size_t>(i) * d + j];
+      if (!std::isfinite(entry) || (i == j && !(entry > 0.0))) {
+        refuse(name, "holds the factor entry (" + std::to_string(i + 1) + ", " +
+                         std::to_string(j + 1) + ") = " + number_text(entry) +
+                         (i == j ? ", which is not a positive number" : ", which is not finite"));
+      }
+    }
+  }
+  if (!all_finite(stored.point)) refuse(name, "holds a point that is not finite");
+  if (!is_possible_random_generator_state(generator)) {
+    refuse(name, "holds a random generator state no chain leaves");
+  }
+  return stored;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/uncertainty/random_generator.h"
+#include "linalg/dvector.h"
+
+class adaptive_kernel;
+
+// ".mca": what the adaptive sampler needs to go on with a chain (-mcr), in the little-endian
+// binary of the other work files:
+//   int32   d, the number of independent variables
+//   double  the kernel's scale s
+//   d x d doubles: the kernel's lower triangular factor L, row by row
+//   d doubles: the chain's current point y
+//   int32   the random generator's first state, second state and last output
+//   32 int32: the generator's shuffle table
+std::string adaptive_chain_file_name();
+
+struct stored_adaptive_chain {
+  double scale = 1.0;
+  std::vector<double> factor;
+  dvector point;
+  random_generator_state generator;
+};
+
+// A failed write is reported, naming the file, and noted with the other failed writes.
+void write_adaptive_chain_file(const adaptive_kernel& kernel, const dvector& point,
+                               const random_generator_state& generator);
+
+// The stored chain of d independent variables. A file that is missing, not of the size d
+// gives, or holds a value no chain writes (a non-finite number, a scale or a diagonal entry
+// of L that is not positive, an impossible generator state) ends the run with exit code 1,
+// with a message naming the file.
+stored_adaptive_chain read_adaptive_chain_file(int d);

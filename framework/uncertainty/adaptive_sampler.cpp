@@ -1,0 +1,177 @@
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+
+#include "ad/recording_scope.h"
+#include "base/console_keys.h"
+#include "base/hooks.h"
+#include "framework/core/objective_evaluator.h"
+#include "framework/core/parameter_registry.h"
+#include "framework/core/stddev_params.h"
+#include "framework/uncertainty/adaptive_chain.h"
+#include "framework/uncertainty/adaptive_chain_file.h"
+#include "framework/uncertainty/adaptive_kernel.h"
+#include "framework/uncertainty/mcmc_chain.h"
+#include "framework/uncertainty/mcmc_chain_end.h"
+#include "framework/uncertainty/mcmc_files.h"
+#include "framework/uncertainty/mcmc_histograms.h"
+#include "framework/uncertainty/mcmc_options.h"
+#include "framework/uncertainty/mcmc_setup.h"
+#include "framework/uncertainty/random_generator.h"
+#include "framework/uncertainty/saved_chain.h"
+#include "framework/uncertainty/uncertainty_stages.h"
+#include "framework/uncertainty/work_files.h"
+#include "linalg/linear_algebra.h"
+
+namespace {
+
+constexpr int default_seed = 36519;
+constexpr int progress_interval = 200;
+// The histogram bins are fixed once the chain has more proposals and acceptances than these.
+constexpr long proposals_before_bins = 4800;
+constexpr long acceptances_before_bins = 5;
+
+bool stop_requested() {
+  if (!key_waiting()) return false;
+  const int key = read_key();
+  return key == 'q' || key == 'Q';
+}
+
+dvector value_derivative(const dvector& independent) {
+  dvector derivative(1, independent.size());
+  parameter_registry::transform_derivative(derivative, independent);
+  return derivative;
+}
+
+std::unique_ptr<adaptive_kernel> starting_kernel(const dvector& independent, double multiplier) {
+  const dmatrix covariance =
+      independent_proposal_covariance(value_derivative(independent), multiplier);
+  for (double value : sort(eigenvalues(covariance))) print_formatted(" %g", value);
+  print_formatted("\n");
+  return std::make_unique<adaptive_kernel>(covariance);
+}
+
+// The chain of an earlier adaptive run: its kernel, point and random numbers from ".mca",
+// its histograms from ".hst". Both are read before anything is written.
+std::unique_ptr<adaptive_kernel> take_over_stored_chain(chain_state& chain,
+                                                        mcmc_histograms& histograms,
+                                                        dvector& independent) {
+  const int n = independent.size();
+  stored_adaptive_chain stored = read_adaptive_chain_file(n);
+  mcmc_restart_state restart;
+  if (!histograms.read(n, restart)) {
+    std::cerr << "Cannot continue the chain of an earlier run (-mcr)\n";
+    fatal_exit(1);
+  }
+  independent = stored.point;
+  restore_random_generator(stored.generator, chain.seed);
+  return std::make_unique<adaptive_kernel>(n, std::move(stored.factor), stored.scale);
+}
+
+void burn_in(adaptive_chain& chain, adaptive_kernel& kernel, chain_state& state, int draws) {
+  print_formatted("Adaptive burn-in of %d draws\n", draws);
+  long accepted_recently = 0;
+  for (int i = 1; i <= draws; ++i) {
+    if (stop_requested()) break;
+    const long accepted_before = state.accepted;
+    kernel.observe(chain.principal_point(), chain.step());
+    accepted_recently += state.accepted - accepted_before;
+    if (i % progress_interval == 0) {
+      print_formatted(" adaptive burn-in %d  acceptance rate %g %g  scale %g\n", i,
+                      static_cast<double>(state.accepted) / i,
+                      accepted_recently * (1.0 / progress_interval), kernel.scale());
+      accepted_recently = 0;
+    }
+  }
+  kernel.freeze();
+  const double rate =
+      state.proposals > 0 ? static_cast<double>(state.accepted) / state.proposals : 0.0;
+  print_formatted("Kernel frozen after %ld draws: scale %g, acceptance rate %g\n", state.proposals,
+                  kernel.scale(), rate);
+  state.proposals = 0;
+  state.accepted = 0;
+}
+
+void sample(adaptive_chain& chain, chain_state& state, const mcmc_options& options, int draws,
+            mcmc_histograms& histograms, saved_chain_writer* saved) {
+  long accepted_recently = 0;
+  for (int i = 1; i <= draws; ++i) {
+    if (stop_requested()) return;
+    if ((i - 1) % progress_interval == 0) {
+      print_formatted("%g %g\n", state.log_density, state.log_density);
+      print_formatted(" mcmc sim %d  acceptance rate %g %g\n", i,
+                      static_cast<double>(state.accepted) / i,
+                      accepted_recently * (1.0 / progress_interval));
+      accepted_recently = 0;
+    }
+    const long accepted_before = state.accepted;
+    chain.step();
+    accepted_recently += state.accepted - accepted_before;
+    if (saved != nullptr && (i - 1) % options.save_interval == 0) saved->save(state.parameters);
+    if (options.histograms) {
+      histograms.record(state.reported, state.log_density);
+      if (!histograms.is_set_up() && state.proposals > proposals_before_bins &&
+          state.accepted > acceptances_before_bins) {
+        histograms.set_up();
+      }
+    }
+    state.add_to_sums();
+  }
+}
+
+}  // namespace
+
+void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int seed,
+                       double multiplier, int restart, int burn_in_draws) {
+  if (sd_registry().size() == 0) {
+    std::cerr << " You must declare at least one object of type sdreport \n"
+              << " to do the mcmc calculations\n";
+    return;
+  }
+  if (iterations <= 0) iterations = default_mcmc_draws;
+  if (burn_in_draws <= 0) burn_in_draws = iterations / 3;
+  if (restart) burn_in_draws = 0;
+  if (seed <= 0) seed = default_seed;
+
+  chain_state chain;
+  chain.seed = -seed;
+  print_formatted("Initial seed value %d\n", chain.seed);
+  random_uniform(chain.seed);
+
+  const int n = parameter_registry::count_active_variables();
+  mcmc_histograms histograms(mcmc_histograms::sampled_labels(), report_file_name(".mcm"),
+                             report_file_name(".hst"));
+  dvector independent(1, n);
+  std::unique_ptr<adaptive_kernel> kernel;
+  if (restart) {
+    kernel = take_over_stored_chain(chain, histograms, independent);
+  } else {
+    parameter_registry::restore_model_values(starting_parameters(n));
+    parameter_registry::copy_to_independent(independent);
+    kernel = starting_kernel(independent, multiplier);
+  }
+
+  const recording_scope no_recording(false);
+  const int kept_draws = iterations - burn_in_draws;
+  write_sims_file(n, kept_draws);
+  create_empty_chain_file();
+  chain.parameters.allocate(1, n);
+  chain.reported.allocate(1, static_cast<int>(mcmc_histograms::sampled_labels().size()));
+  adaptive_chain walk(evaluator, chain, *kernel);
+  walk.start_at(independent);
+  if (!restart) burn_in(walk, *kernel, chain, burn_in_draws);
+  chain.step_scale = std::sqrt(kernel->scale());
+
+  const mcmc_options options = read_mcmc_options();
+  if (!restart) histograms.start_store();
+  std::unique_ptr<saved_chain_writer> saved;
+  if (options.save_interval > 0) saved = std::make_unique<saved_chain_writer>(n, restart != 0);
+  chain.parameter_sums.allocate(1, n);
+  chain.product_sums.allocate(1, n, 1, n);
+  sample(walk, chain, options, kept_draws, histograms, saved.get());
+
+  finish_chain(chain, options, histograms);
+  write_adaptive_chain_file(*kernel, walk.point(), capture_random_generator(chain.seed));
+  if (saved) saved->close();
+}

@@ -1,0 +1,271 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/core/parameter_registry.h"
+#include "framework/uncertainty/adaptive_kernel.h"
+#include "linear_quadratic_model.h"
+#include "mcmc_test_support.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+// The mean of a series and its Monte Carlo standard error from the means of consecutive
+// batches, which stays honest when the draws are autocorrelated.
+struct estimate {
+  double mean = 0.0;
+  double standard_error = 0.0;
+};
+
+estimate batch_mean(const std::vector<double>& series) {
+  constexpr int batches = 50;
+  const size_t length = series.size() / batches;
+  std::vector<double> means(batches, 0.0);
+  for (int b = 0; b < batches; ++b) {
+    for (size_t i = 0; i < length; ++i) means[b] += series[b * length + i];
+    means[b] /= static_cast<double>(length);
+  }
+  estimate result;
+  for (double m : means) result.mean += m / batches;
+  double spread = 0.0;
+  for (double m : means) spread += (m - result.mean) * (m - result.mean);
+  result.standard_error = std::sqrt(spread / (batches - 1) / batches);
+  return result;
+}
+
+// Expects the mean and the variance of parameter k of the states to be within five Monte
+// Carlo standard errors of the posterior's.
+void expect_moments(const std::vector<std::vector<double>>& states, int k, double mean,
+                    double variance) {
+  std::vector<double> values;
+  for (const std::vector<double>& state : states) values.push_back(state[k]);
+  const estimate m = batch_mean(values);
+  EXPECT_NEAR(m.mean, mean, 5 * m.standard_error) << "mean of parameter " << k;
+  std::vector<double> squares;
+  for (double value : values) squares.push_back((value - m.mean) * (value - m.mean));
+  const estimate v = batch_mean(squares);
+  EXPECT_NEAR(v.mean, variance, 5 * v.standard_error) << "variance of parameter " << k;
+  // A tolerance this wide would pass anything.
+  EXPECT_LT(m.standard_error, 0.05 * std::sqrt(variance));
+}
+
+class adaptive_sampler_test : public sampler_test {
+ protected:
+  std::string sample_adaptively(function_minimizer& model, int draws, int burn_in,
+                                int restart = 0) {
+    print_capture printed;
+    ::testing::internal::CaptureStderr();
+    run_adaptive_mcmc(model.evaluator(), draws, 5, 1.0, restart, burn_in);
+    errors = ::testing::internal::GetCapturedStderr();
+    return printed.text();
+  }
+};
+
+// A correlated normal posterior: F(x) = ½(x-mu)'A(x-mu) with A the inverse of the
+// covariance below. The starting covariance (the identity) is wrong on purpose: the chain
+// has to learn the correlations.
+TEST_F(adaptive_sampler_test, DrawsTheMomentsOfACorrelatedNormalPosterior) {
+  const double covariance[3][3] = {{1.0, 0.9, 0.3}, {0.9, 1.0, 0.4}, {0.3, 0.4, 4.0}};
+  const double mu[3] = {1.0, -2.0, 0.5};
+  const auto& c = covariance;
+  const double determinant = c[0][0] * (c[1][1] * c[2][2] - c[1][2] * c[2][1]) -
+                             c[0][1] * (c[1][0] * c[2][2] - c[1][2] * c[2][0]) +
+                             c[0][2] * (c[1][0] * c[2][1] - c[1][1] * c[2][0]);
+  std::vector<std::vector<double>> curvature(3, std::vector<double>(3));
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const int r0 = (j + 1) % 3, r1 = (j + 2) % 3, c0 = (i + 1) % 3, c1 = (i + 2) % 3;
+      curvature[i][j] = (c[r0][c0] * c[r1][c1] - c[r0][c1] * c[r1][c0]) / determinant;
+    }
+  }
+  std::vector<double> slope(3, 0.0);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) slope[i] -= curvature[i][j] * mu[j];
+  }
+  linear_quadratic_model model({{"x1", "x2", "x3"},
+                                {mu[0], mu[1], mu[2]},
+                                curvature,
+                                slope,
+                                {"r"},
+                                {{1.0, 0.0, 0.0}},
+                                {0.0}});
+  write_covariance({{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}});
+  use_options({"-mcsave", "1"});
+  sample_adaptively(model, 150000, 50000);
+  int32_t count = 0;
+  const std::vector<std::vector<double>> states = saved_states(3, count);
+  ASSERT_EQ(states.size(), 100000u);
+  for (int k = 0; k < 3; ++k) expect_moments(states, k, mu[k], c[k][k]);
+}
+
+// b's posterior is a normal cut to [0, 1] with much of its mass near the lower bound, where
+// the transform's Jacobian matters most: without it the draws would pile up at the bounds.
+TEST_F(adaptive_sampler_test, DrawsTheMomentsOfABoundedParameterOnItsOwnScale) {
+  sampled_model model({{"a", 1.0, 1.0}, {"b", 0.1, 0.5, true, 0.0, 1.0}});
+  write_covariance(identity_2);
+  use_options({"-mcsave", "1"});
+  sample_adaptively(model, 150000, 50000);
+  int32_t count = 0;
+  const std::vector<std::vector<double>> states = saved_states(2, count);
+  ASSERT_EQ(states.size(), 100000u);
+  const auto density = [](double z) { return std::exp(-0.5 * z * z) / std::sqrt(2.0 * M_PI); };
+  const auto cdf = [](double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); };
+  const double alpha = (0.0 - 0.1) / 0.5, beta = (1.0 - 0.1) / 0.5;
+  const double mass = cdf(beta) - cdf(alpha);
+  const double shift = (density(alpha) - density(beta)) / mass;
+  const double mean = 0.1 + 0.5 * shift;
+  const double variance =
+      0.25 * (1.0 + (alpha * density(alpha) - beta * density(beta)) / mass - shift * shift);
+  expect_moments(states, 0, 1.0, 1.0);
+  expect_moments(states, 1, mean, variance);
+}
+
+TEST(adaptive_kernel_test, LearnsDuringBurnInAndNotOnceFrozen) {
+  dmatrix start(1, 2, 1, 2);
+  start(1, 1) = start(2, 2) = 1.0;
+  adaptive_kernel kernel(start);
+  dvector state(1, 2);
+  const auto feed = [&kernel, &state](int count) {
+    for (int i = 0; i < count; ++i) {
+      state(1) = 0.01 * (i % 7);
+      state(2) = 3.0 * state(1);
+      kernel.observe(state, 0.9);
+    }
+  };
+  feed(400);
+  const std::vector<double> learned = kernel.factor();
+  const double learned_scale = kernel.scale();
+  EXPECT_NE(learned[2], 0.0) << "the correlation of the states is learned";
+  EXPECT_GT(learned_scale, 1.0) << "frequent acceptance widens the steps";
+  kernel.freeze();
+  feed(400);
+  EXPECT_EQ(kernel.factor(), learned);
+  EXPECT_EQ(kernel.scale(), learned_scale);
+}
+
+TEST_F(adaptive_sampler_test, TheSameSeedGivesTheSameFiles) {
+  sampled_model model(two_parameters());
+  write_covariance(identity_2);
+  use_options({"-mcsave", "10"});
+  dvector estimate(1, 2);
+  parameter_registry::copy_model_values(estimate);
+  const char* files[] = {"prog.psv", "prog.hst", "prog.ecm", "prog.mcm", "prog.mca", "sims"};
+  const std::string printed = sample_adaptively(model, 3000, 0);
+  std::vector<std::string> first;
+  for (const char* file : files) first.push_back(read_file(file));
+  parameter_registry::restore_model_values(estimate);
+  EXPECT_EQ(sample_adaptively(model, 3000, 0), printed);
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(read_file(files[i]), first[i]) << files[i];
+  EXPECT_THAT(printed, HasSubstr("Adaptive burn-in of 1000 draws\n"));
+  EXPECT_EQ(read_file("sims"), "2 2000\r\n");
+}
+
+// Stopped after 600 draws and continued for 400, the chain is the chain of 1000 draws: the
+// continuation draws with the stored kernel, point and random numbers.
+TEST_F(adaptive_sampler_test, ARestartContinuesWithTheFrozenKernel) {
+  sampled_model model(two_parameters());
+  write_covariance(identity_2);
+  dvector estimate(1, 2);
+  parameter_registry::copy_model_values(estimate);
+  use_options({"-mcsave", "1"});
+  sample_adaptively(model, 1000, 300);
+  const std::string whole_chain = read_file("prog.psv");
+  const std::string whole_kernel = read_file("prog.mca");
+  ASSERT_EQ(whole_chain.size(), 4u + 700u * 16u);
+
+  parameter_registry::restore_model_values(estimate);
+  sample_adaptively(model, 600, 300);
+  const std::string printed = sample_adaptively(model, 400, 300, 1);
+  EXPECT_EQ(errors, "");
+  EXPECT_THAT(printed, ::testing::Not(HasSubstr("burn-in")));
+  EXPECT_EQ(read_file("prog.psv"), whole_chain);
+  EXPECT_EQ(read_file("prog.mca"), whole_kernel);
+}
+
+TEST_F(adaptive_sampler_test, MceSavedChainReplaysTheAdaptiveDraws) {
+  sampled_model model(two_parameters());
+  write_covariance(identity_2);
+  use_options({"-mcsave", "5"});
+  sample_adaptively(model, 1500, 500);
+  int32_t count = 0;
+  const std::vector<std::vector<double>> states = saved_states(2, count);
+  ASSERT_EQ(states.size(), 200u);
+  model.evaluated.clear();
+  evaluate_saved_chain(model.evaluator());
+  ASSERT_EQ(model.evaluated.size(), states.size());
+  // The replay takes each bounded value through the transform and back, which keeps it
+  // 1e-11 of the range inside the bounds.
+  for (size_t i = 0; i < states.size(); ++i) {
+    EXPECT_NEAR(model.evaluated[i](1), states[i][0], 1e-12);
+    EXPECT_NEAR(model.evaluated[i](2), states[i][1], 1e-10);
+  }
+}
+
+// A stored chain that cannot be continued ends the run before anything is written.
+struct bad_kernel_file {
+  const char* name;
+  std::function<void(std::string&)> spoil;
+  const char* message;
+};
+
+void put_double(std::string& bytes, size_t at, double value) {
+  std::memcpy(&bytes[at], &value, 8);
+}
+
+class bad_kernel_file_test : public adaptive_sampler_test,
+                             public ::testing::WithParamInterface<bad_kernel_file> {};
+
+TEST_P(bad_kernel_file_test, EndsTheRunNamingTheFile) {
+  sampled_model model(two_parameters());
+  write_covariance(identity_2);
+  use_options({"-mcsave", "10"});
+  sample_adaptively(model, 600, 300);
+  std::string kernel = read_file("prog.mca");
+  GetParam().spoil(kernel);
+  if (std::string(GetParam().name) == "Missing") {
+    std::filesystem::remove("prog.mca");
+  } else {
+    write_file("prog.mca", kernel);
+  }
+  const char* written[] = {"prog.psv", "prog.hst", "prog.mcm", "prog.ecm", "sims"};
+  std::vector<std::string> before;
+  for (const char* file : written) before.push_back(read_file(file));
+  EXPECT_EXIT(run_adaptive_mcmc(model.evaluator(), 100, 5, 1.0, 1, 0), ::testing::ExitedWithCode(1),
+              GetParam().message);
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(read_file(written[i]), before[i]);
+}
+
+// The layout: count (4), scale (8), factor (32), point (16), generator (140).
+INSTANTIATE_TEST_SUITE_P(
+    adaptive_sampler, bad_kernel_file_test,
+    ::testing::Values(
+        bad_kernel_file{"Missing", [](std::string&) {},
+                        "prog.mca: No such file or directory\n.*prog.mca cannot be read"},
+        bad_kernel_file{"Short", [](std::string& bytes) { bytes.resize(bytes.size() - 4); },
+                        "prog.mca has 196 bytes; a kernel of 2 parameters has 200"},
+        bad_kernel_file{"OtherDimension", [](std::string& bytes) { bytes[0] = 3; },
+                        "prog.mca holds a kernel of 3 parameters; the model has 2"},
+        bad_kernel_file{"NonFiniteScale",
+                        [](std::string& bytes) { put_double(bytes, 4, std::nan("")); },
+                        "prog.mca holds the scale nan, which is not a positive number"},
+        bad_kernel_file{"NonFiniteFactor",
+                        [](std::string& bytes) { put_double(bytes, 12 + 16, INFINITY); },
+                        "prog.mca holds the factor entry \\(2, 1\\) = inf, which is not finite"},
+        bad_kernel_file{"ZeroDiagonal", [](std::string& bytes) { put_double(bytes, 12, 0.0); },
+                        "prog.mca holds the factor entry \\(1, 1\\) = 0, which is not a positive"},
+        bad_kernel_file{"NonFinitePoint",
+                        [](std::string& bytes) { put_double(bytes, 44 + 8, -INFINITY); },
+                        "prog.mca holds a point that is not finite"},
+        bad_kernel_file{"ImpossibleGenerator",
+                        [](std::string& bytes) { std::memset(&bytes[60], 0, 4); },
+                        "prog.mca holds a random generator state no chain leaves"}),
+    [](const ::testing::TestParamInfo<bad_kernel_file>& info) { return info.param.name; });
+
+}  // namespace
