@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "ad/gradient_structure.h"
-#include "linalg/linear_algebra.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/stddev_params.h"
 #include "framework/uncertainty/bounded_steps.h"
@@ -13,6 +12,8 @@
 #include "framework/uncertainty/saved_chain.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "framework/uncertainty/work_files.h"
+#include "linalg/linear_algebra.h"
+#include "support/allocation_counter.h"
 #include "support/model_fixture.h"
 
 namespace {
@@ -73,6 +74,29 @@ void BM_mcmc_draws(benchmark::State& state) {
       static_cast<double>(evaluations) / (static_cast<double>(draws) * state.iterations());
 }
 
+// Whole adaptive chains from the estimate (a third of the draws burn-in), and the heap
+// allocations a draw makes: the difference between a chain twice as long and one of the
+// given length, per extra draw, so that what a chain allocates once drops out.
+void BM_adaptive_draws(benchmark::State& state) {
+  estimated_example e;
+  const int draws = static_cast<int>(state.range(0));
+  const auto allocations_of_chain = [&e](int length) {
+    parameter_registry::restore_model_values(e.estimate);
+    const std::size_t before = heap_allocations();
+    run_adaptive_mcmc(e.model.evaluator(), length, 36519, 1.0, 0, length / 3);
+    return heap_allocations() - before;
+  };
+  double allocations_per_draw = 0;
+  for (auto _ : state) {
+    const std::size_t short_chain = allocations_of_chain(draws);
+    const std::size_t long_chain = allocations_of_chain(2 * draws);
+    allocations_per_draw = (static_cast<double>(long_chain) - short_chain) / draws;
+  }
+  state.counters["draws_per_second"] =
+      benchmark::Counter(3.0 * draws * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["allocations_per_draw"] = allocations_per_draw;
+}
+
 // The parts of one draw, each on its own.
 
 // The objective without derivatives at the estimate.
@@ -130,6 +154,7 @@ void BM_mcmc_output(benchmark::State& state) {
 }
 
 BENCHMARK(BM_mcmc_draws)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_adaptive_draws)->Arg(15000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_mcmc_objective);
 BENCHMARK(BM_mcmc_proposal);
 BENCHMARK(BM_mcmc_output)->Iterations(100000);

@@ -88,12 +88,17 @@ stored_adaptive_chain read_adaptive_chain_file(int d) {
            "holds the scale " + number_text(stored.scale) + ", which is not a positive number");
   }
   for (int i = 0; i < d; ++i) {
-    for (int j = 0; j <= i; ++j) {
+    for (int j = 0; j < d; ++j) {
       const double entry = stored.factor[static_cast<size_t>(i) * d + j];
-      if (!std::isfinite(entry) || (i == j && !(entry > 0.0))) {
+      const char* fault = nullptr;
+      if (j > i && entry != 0.0) fault = ", above the diagonal of a lower triangular factor";
+      if (j < i && !std::isfinite(entry)) fault = ", which is not finite";
+      if (j == i && !(std::isfinite(entry) && entry > 0.0)) {
+        fault = ", which is not a positive number";
+      }
+      if (fault != nullptr) {
         refuse(name, "holds the factor entry (" + std::to_string(i + 1) + ", " +
-                         std::to_string(j + 1) + ") = " + number_text(entry) +
-                         (i == j ? ", which is not a positive number" : ", which is not finite"));
+                         std::to_string(j + 1) + ") = " + number_text(entry) + fault);
       }
     }
   }

@@ -31,6 +31,6 @@ void write_adaptive_chain_file(const adaptive_kernel& kernel, const dvector& poi
 
 // The stored chain of d independent variables. A file that is missing, not of the size d
 // gives, or holds a value no chain writes (a non-finite number, a scale or a diagonal entry
-// of L that is not positive, an impossible generator state) ends the run with exit code 1,
-// with a message naming the file.
+// of L that is not positive, a non-zero entry above L's diagonal, an impossible generator
+// state) ends the run with exit code 1, with a message naming the file.
 stored_adaptive_chain read_adaptive_chain_file(int d);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What every fuzz target shares: a reader's fatal end becomes an exception the target
 // catches, and inputs reach the readers as files in one scratch directory of the process.
@@ -21,6 +22,9 @@ std::string scratch_path(const std::string& name);
 
 // Writes the bytes to the file at path, replacing it.
 void write_input_file(const std::string& path, const uint8_t* data, size_t size);
+
+// The bytes of the file at path; none if it cannot be read.
+std::vector<uint8_t> file_bytes(const std::string& path);
 
 // Reports a broken promise of a reader and ends the run as a crash, so that libFuzzer keeps
 // the input.

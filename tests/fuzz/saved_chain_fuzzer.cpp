@@ -117,19 +117,6 @@ void replay(const uint8_t* data, size_t size) {
   }
 }
 
-std::vector<uint8_t> file_bytes(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return bytes;
-  uint8_t block[4096];
-  size_t count;
-  while ((count = std::fread(block, 1, sizeof block, file)) > 0) {
-    bytes.insert(bytes.end(), block, block + count);
-  }
-  std::fclose(file);
-  return bytes;
-}
-
 // A restarted chain keeps the complete records of a file of the model's parameter count,
 // drops a cut record, and starts a new file for any other; either way the file then holds
 // the count and whole records.
