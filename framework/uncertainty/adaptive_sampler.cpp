@@ -13,7 +13,7 @@
 #include "framework/uncertainty/adaptive_chain_file.h"
 #include "framework/uncertainty/adaptive_kernel.h"
 #include "framework/uncertainty/mcmc_chain.h"
-#include "framework/uncertainty/mcmc_chain_end.h"
+#include "framework/uncertainty/mcmc_chain_output.h"
 #include "framework/uncertainty/mcmc_files.h"
 #include "framework/uncertainty/mcmc_histograms.h"
 #include "framework/uncertainty/mcmc_options.h"
@@ -28,9 +28,6 @@ namespace {
 
 constexpr int default_seed = 36519;
 constexpr int progress_interval = 200;
-// The histogram bins are fixed once the chain has more proposals and acceptances than these.
-constexpr long proposals_before_bins = 4800;
-constexpr long acceptances_before_bins = 5;
 
 bool stop_requested() {
   if (!key_waiting()) return false;
@@ -108,15 +105,7 @@ void sample(adaptive_chain& chain, chain_state& state, const mcmc_options& optio
     const long accepted_before = state.accepted;
     chain.step();
     accepted_recently += state.accepted - accepted_before;
-    if (saved != nullptr && (i - 1) % options.save_interval == 0) saved->save(state.parameters);
-    if (options.histograms) {
-      histograms.record(state.reported, state.log_density);
-      if (!histograms.is_set_up() && state.proposals > proposals_before_bins &&
-          state.accepted > acceptances_before_bins) {
-        histograms.set_up();
-      }
-    }
-    state.add_to_sums();
+    keep_draw(i, state, options, histograms, saved);
   }
 }
 
@@ -164,11 +153,8 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
   chain.step_scale = std::sqrt(kernel->scale());
 
   const mcmc_options options = read_mcmc_options();
-  if (!restart) histograms.start_store();
-  std::unique_ptr<saved_chain_writer> saved;
-  if (options.save_interval > 0) saved = std::make_unique<saved_chain_writer>(n, restart != 0);
-  chain.parameter_sums.allocate(1, n);
-  chain.product_sums.allocate(1, n, 1, n);
+  const std::unique_ptr<saved_chain_writer> saved =
+      start_kept_draws(chain, options, histograms, n, restart != 0);
   sample(walk, chain, options, kept_draws, histograms, saved.get());
 
   finish_chain(chain, options, histograms);

@@ -7,6 +7,7 @@
 #include "framework/core/objective_evaluator.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/stddev_params.h"
+#include "framework/uncertainty/mcmc_chain_output.h"
 #include "framework/uncertainty/mcmc_histograms.h"
 #include "framework/uncertainty/random_generator.h"
 #include "framework/uncertainty/saved_chain.h"
@@ -15,9 +16,6 @@
 namespace {
 
 constexpr int progress_interval = 200;
-// The histogram bins are fixed once the chain has more proposals and acceptances than these.
-constexpr long proposals_before_bins = 4800;
-constexpr long acceptances_before_bins = 5;
 
 double log_determinant(const dmatrix& m) {
   int sign = 0;
@@ -47,15 +45,7 @@ void mcmc_chain::run(int iterations, mcmc_histograms& histograms, saved_chain_wr
     if (stop_requested()) return;
     if ((i - 1) % progress_interval == 0) report_progress(i);
     propose_and_decide();
-    if (saved != nullptr && (i - 1) % options_.save_interval == 0) saved->save(state_.parameters);
-    if (options_.histograms) {
-      histograms.record(state_.reported, state_.log_density);
-      if (!histograms.is_set_up() && state_.proposals > proposals_before_bins &&
-          state_.accepted > acceptances_before_bins) {
-        histograms.set_up();
-      }
-    }
-    state_.add_to_sums();
+    keep_draw(i, state_, options_, histograms, saved);
   }
 }
 

@@ -11,7 +11,7 @@
 #include "framework/core/sampling_scope.h"
 #include "framework/core/stddev_params.h"
 #include "framework/uncertainty/mcmc_chain.h"
-#include "framework/uncertainty/mcmc_chain_end.h"
+#include "framework/uncertainty/mcmc_chain_output.h"
 #include "framework/uncertainty/mcmc_files.h"
 #include "framework/uncertainty/mcmc_histograms.h"
 #include "framework/uncertainty/mcmc_options.h"
@@ -117,12 +117,8 @@ void run_mcmc(const objective_evaluator& evaluator, int iterations, int seed, do
   evaluate_first_state(evaluator, chain);
 
   const mcmc_options options = read_mcmc_options();
-  if (!restart) histograms.start_store();
-  std::unique_ptr<saved_chain_writer> saved;
-  if (options.save_interval > 0) saved = std::make_unique<saved_chain_writer>(n, restart != 0);
-
-  chain.parameter_sums.allocate(1, n);
-  chain.product_sums.allocate(1, n, 1, n);
+  const std::unique_ptr<saved_chain_writer> saved =
+      start_kept_draws(chain, options, histograms, n, restart != 0);
   mcmc_chain(evaluator, chain, options, restart != 0).run(iterations, histograms, saved.get());
 
   finish_chain(chain, options, histograms);
