@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit and end-to-end tests, the layering check
-# and the browser test of the report page; then runs the unit tests again in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs every test: the unit and end-to-end tests, the layering check,
+# the browser test of the report page and the Slurm test; then the unit tests again in a
+# build with AddressSanitizer and UndefinedBehaviorSanitizer; then each fuzz target for
+# FUZZ_SECONDS (30) seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,3 +22,5 @@ cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE "e2e|browser|layering|slurm" \
   -E "BufferAllocationTest|OutOfDescriptorsTheSystemsReasonIsGiven"
+
+tools/fuzz.sh "${FUZZ_SECONDS:-30}"
