@@ -38,7 +38,7 @@ void tape::reverse_operand_list(const double* partials, const int* operands, int
 void tape::reverse_sweep(int last, double* adjoint) const {
   // Where record r - 1 starts, r counting from 1.
   const auto previous_end = [this](std::size_t r) {
-    return r > 1 ? records_[r - 2] : record_entry{nullptr, 0, 0, 0, false};
+    return r > 1 ? records_[r - 2] : record_entry{nullptr, 0, 0, 0};
   };
   // From the record that made variable last.
   std::size_t r = record_count_;
@@ -47,7 +47,9 @@ void tape::reverse_sweep(int last, double* adjoint) const {
     const record_entry& current = records_[r - 1];
     const record_entry previous = previous_end(r);
     const double a = adjoint[previous.variable_end];
-    if ((a == 0.0 && !current.block) || current.step == nullptr) continue;
+    // A block reads its variables' adjoints itself; its first one's may be 0.
+    const bool block = current.variable_end - previous.variable_end > 1;
+    if ((a == 0.0 && !block) || current.step == nullptr) continue;
     current.step(partials_.data() + previous.partial_end, operands_.data() + previous.operand_end,
                  static_cast<int>(current.operand_end - previous.operand_end), a, adjoint);
   }

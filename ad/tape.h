@@ -74,10 +74,10 @@ class tape {
   double* partial_at(std::size_t offset) { return partials_.data() + offset; }
   std::size_t partial_count() const { return partial_count_; }
   // Ends the variable whose partials and operands were added since the last one ended.
-  int close_variable(reverse_step step) { return close(step, false, 1); }
+  int close_variable(reverse_step step) { return close(step, 1); }
   // Ends a block of count variables, numbered from the one returned, whose partials and
   // operands were added since the last variable ended.
-  int close_block(reverse_step step, int count) { return close(step, true, count); }
+  int close_block(reverse_step step, int count) { return close(step, count); }
 
   int variable_count() const { return static_cast<int>(variable_count_); }
   int independent_count() const { return independent_count_; }
@@ -91,12 +91,12 @@ class tape {
   void reverse_sweep(int last, double* adjoint) const;
 
  private:
-  int close(reverse_step step, bool block, int count) {
+  int close(reverse_step step, int count) {
     const int first = static_cast<int>(variable_count_);
     variable_count_ += static_cast<std::size_t>(count);
     *extend(records_, record_count_, 1) = {step, static_cast<std::uint32_t>(partial_count_),
                                            static_cast<std::uint32_t>(operand_count_),
-                                           static_cast<std::uint32_t>(variable_count_), block};
+                                           static_cast<std::uint32_t>(variable_count_)};
     return first;
   }
 
@@ -126,7 +126,6 @@ class tape {
     std::uint32_t partial_end;
     std::uint32_t operand_end;
     std::uint32_t variable_end;
-    bool block;
   };
 
   std::vector<record_entry> records_;

@@ -56,6 +56,12 @@ int parameter_registry::count_active_objects() {
   return n;
 }
 
+std::vector<std::string> parameter_registry::active_labels() {
+  std::vector<std::string> labels;
+  for_each_active([&labels](initial_params& p) { labels.push_back(p.label().str()); });
+  return labels;
+}
+
 void parameter_registry::copy_to_independent(dvector& x) {
   int index = 1;
   for_each_active([&](initial_params& p) { p.copy_to_independent(x, index); });

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "ad/dvar_vector.h"
 #include "linalg/dvector.h"
 
@@ -18,6 +21,7 @@ class parameter_registry {
 
   static int count_active_variables();
   static int count_active_objects();
+  static std::vector<std::string> active_labels();
   static void copy_to_independent(dvector& x);
   // Sets the objects from x and returns the sum of the bound penalties.
   static dvariable set_from_independent(const dvar_vector& x);

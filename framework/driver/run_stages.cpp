@@ -1,6 +1,3 @@
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -42,15 +39,13 @@ int adaptive_burn_in(int argc, char** argv) {
   const char* argument = argv[index + 1];
   const bool negative_number = argument[0] == '-' && argument[1] >= '0' && argument[1] <= '9';
   if (argument[0] == '-' && !negative_number) return 0;
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(argument, &end, 10);
-  if (end == argument || *end != '\0' || errno != 0 || value <= 0 || value > INT_MAX) {
+  int value = 0;
+  if (!parse_whole_int(argument, value) || value <= 0) {
     refuse_burn_in(std::string("'") + argument +
                    "' is not a whole positive number of burn-in draws");
   }
   // A continued chain has no burn-in.
-  if (find_option(argc, argv, "-mcr") >= 0) return static_cast<int>(value);
+  if (find_option(argc, argv, "-mcr") >= 0) return value;
   int count = 0;
   const int draws_index = option_index(argc, argv, "-mcmc", count);
   int draws = count > 0 ? leading_int(argv[draws_index + 1]) : 0;
@@ -59,7 +54,7 @@ int adaptive_burn_in(int argc, char** argv) {
     refuse_burn_in("a burn-in of " + std::to_string(value) + " draws leaves none of the " +
                    std::to_string(draws) + " draws of -mcmc");
   }
-  return static_cast<int>(value);
+  return value;
 }
 
 void run_sampler(const objective_evaluator& evaluator, int argc, char** argv, int burn_in) {

@@ -72,7 +72,8 @@ void burn_in(adaptive_chain& chain, adaptive_kernel& kernel, chain_state& state,
   for (int i = 1; i <= draws; ++i) {
     if (stop_requested()) break;
     const long accepted_before = state.accepted;
-    kernel.observe(chain.principal_point(), chain.step());
+    const double acceptance_probability = chain.step();
+    kernel.observe(chain.principal_point(), acceptance_probability);
     accepted_recently += state.accepted - accepted_before;
     if (i % progress_interval == 0) {
       print_formatted(" adaptive burn-in %d  acceptance rate %g %g  scale %g\n", i,

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numeric>
 
-#include "framework/core/initial_params.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/uncertainty/saved_chain.h"
 #include "model/parameter_table.h"
@@ -16,15 +15,6 @@
 namespace {
 
 constexpr int density_bins = 40;
-
-std::vector<std::string> active_labels() {
-  std::vector<std::string> labels;
-  for (int i = 0; i < parameter_registry::size(); ++i) {
-    const initial_params& object = parameter_registry::object(i);
-    if (object.active()) labels.push_back(object.label().str());
-  }
-  return labels;
-}
 
 nlohmann::ordered_json unavailable(const std::string& reason) {
   return {{"available", false},
@@ -221,7 +211,7 @@ nlohmann::ordered_json mcmc_section(const std::vector<run_files>& runs,
     }
   }
 
-  const std::vector<std::string> labels = active_labels();
+  const std::vector<std::string> labels = parameter_registry::active_labels();
   for (int j = 0; j < n; ++j) {
     chain_draws parameter_chains;
     std::vector<double> pooled;

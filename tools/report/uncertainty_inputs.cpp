@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "framework/core/binary_stream.h"
-#include "framework/core/initial_params.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/uncertainty/matrix_work_file.h"
 #include "tools/report/input_error.h"
@@ -26,16 +25,6 @@ std::string file_name(const std::filesystem::path& file) {
   return file.filename().string();
 }
 
-// The labels of the active parameters in registry order: the first rows of ".std".
-std::vector<std::string> active_labels() {
-  std::vector<std::string> labels;
-  for (int i = 0; i < parameter_registry::size(); ++i) {
-    const initial_params& object = parameter_registry::object(i);
-    if (object.active()) labels.push_back(object.label().str());
-  }
-  return labels;
-}
-
 std::vector<double> active_values(const std::vector<double>& natural_values) {
   std::vector<double> values;
   for (int i = 0; i < parameter_registry::size(); ++i) {
@@ -51,7 +40,7 @@ bool close_to(double a, double b, double relative) {
 input_availability check_sd_report(const std::vector<sd_report_row>& rows,
                                    const std::vector<double>& natural_values,
                                    const run_files& run) {
-  const std::vector<std::string> labels = active_labels();
+  const std::vector<std::string> labels = parameter_registry::active_labels();
   const std::vector<double> values = active_values(natural_values);
   if (rows.size() < labels.size()) {
     return unavailable(file_name(run.sd_report()) + " lists fewer estimates than the " +
