@@ -4,16 +4,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <memory>
 
 namespace {
 
-// Only async-signal-safe calls between fork and exec.
+// Only async-signal-safe calls between fork and exec. A relayed output is already the pipe's
+// write end.
 [[noreturn]] void become_child(const std::vector<std::string>& arguments,
-                               const std::filesystem::path& directory, const child_output& output) {
+                               const std::filesystem::path& directory, const child_output& output,
+                               int relayed_output) {
   const int flags = O_WRONLY | O_CREAT | (output.append ? O_APPEND : O_TRUNC);
-  const int out = open(output.standard_output.c_str(), flags, 0644);
+  const int out =
+      relayed_output >= 0 ? relayed_output : open(output.standard_output.c_str(), flags, 0644);
   const int err = open(output.standard_error.c_str(), flags, 0644);
   if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
     _exit(127);
@@ -36,19 +43,68 @@ namespace {
   _exit(127);
 }
 
-}  // namespace
+struct file_closer {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
-int run_child(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
-              const child_output& output) {
-  const pid_t pid = fork();
-  if (pid < 0) return 127;
-  if (pid == 0) become_child(arguments, directory, output);
+// Reads the child's output to its end, so that the child never blocks on a full pipe, even
+// when the log can no longer be written.
+bool relay_output(int from, std::FILE* to, log_limits limits) {
+  bounded_log log(to, limits);
+  std::array<char, 1 << 16> buffer;
+  for (;;) {
+    const ssize_t count = read(from, buffer.data(), buffer.size());
+    if (count == 0) break;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    log.append({buffer.data(), static_cast<std::size_t>(count)});
+  }
+  return log.finish();
+}
+
+int wait_for(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return 127;
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+int run_child(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+              const child_output& output) {
+  if (!output.standard_output_limits) {
+    const pid_t pid = fork();
+    if (pid < 0) return 127;
+    if (pid == 0) become_child(arguments, directory, output, -1);
+    return wait_for(pid);
+  }
+  const std::unique_ptr<std::FILE, file_closer> log(
+      std::fopen(output.standard_output.c_str(), output.append ? "ab" : "wb"));
+  int pipe_ends[2];
+  if (!log || pipe2(pipe_ends, O_CLOEXEC) != 0) {
+    std::cerr << output.standard_output.string() << ": cannot be written: " << strerror(errno)
+              << "\n";
+    return 127;
+  }
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    return 127;
+  }
+  if (pid == 0) become_child(arguments, directory, output, pipe_ends[1]);
+  close(pipe_ends[1]);
+  const bool logged = relay_output(pipe_ends[0], log.get(), *output.standard_output_limits);
+  close(pipe_ends[0]);
+  if (!logged) {
+    std::cerr << output.standard_output.string() << ": could not be written in full\n";
+  }
+  return wait_for(pid);
 }
 
 std::string shell_quoted(const std::string& argument) {

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-// Where a child's standard output and error go; appended to when append is set.
+#include "tools/study/bounded_log.h"
+
+// Where a child's standard output and error go; appended to when append is set. With limits,
+// the standard output passes through this process and only its head and tail are kept.
 struct child_output {
   std::filesystem::path standard_output;
   std::filesystem::path standard_error;
   bool append = false;
+  std::optional<log_limits> standard_output_limits = std::nullopt;
 };
 
 // Runs the program with the arguments (the first is its name) in the directory and waits

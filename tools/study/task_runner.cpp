@@ -9,6 +9,10 @@
 
 namespace {
 
+// A fit's whole console (about 1 MB on 60 years) stays; a chain of millions of draws, which
+// echoes ~900 bytes per draw, keeps its start and its closing summary.
+constexpr log_limits task_console_limits{4 << 20, 4 << 20};
+
 void remove_earlier_results(const std::filesystem::path& directory) {
   std::error_code ignored;
   for (const char* name : {task_files::exit_code, task_files::report, task_files::report_page}) {
@@ -41,7 +45,7 @@ int run_task(const std::filesystem::path& task_directory, const study_programs& 
   const std::string command = read_whole_file(task_directory / task_files::command);
   int code = run_child({"/bin/sh", "-c", command}, task_directory,
                        {task_directory / task_files::standard_output,
-                        task_directory / task_files::standard_error, false});
+                        task_directory / task_files::standard_error, false, task_console_limits});
   if (code == 0) code = run_report(task_directory, programs);
   write_result_files({{task_directory / task_files::exit_code, std::to_string(code) + "\n"}});
   return code;
