@@ -69,9 +69,10 @@ TEST_P(ChainDiagnosticsAgainstPosterior, MatchesTheReference) {
   const reference_case& expected = GetParam();
   const chain_draws& chains = draws(expected.quantity);
   ASSERT_EQ(chains.size(), 4u);
-  EXPECT_NEAR(rank_normalized_split_rhat(chains), expected.rhat, 1e-9 * expected.rhat);
-  EXPECT_NEAR(bulk_ess(chains), expected.ess_bulk, 1e-7 * expected.ess_bulk);
-  EXPECT_NEAR(tail_ess(chains), expected.ess_tail, 1e-7 * expected.ess_tail);
+  const chain_diagnosis diagnosis = diagnose(chains);
+  EXPECT_NEAR(diagnosis.rhat, expected.rhat, 1e-9 * expected.rhat);
+  EXPECT_NEAR(diagnosis.ess_bulk, expected.ess_bulk, 1e-7 * expected.ess_bulk);
+  EXPECT_NEAR(diagnosis.ess_tail, expected.ess_tail, 1e-7 * expected.ess_tail);
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedDraws, ChainDiagnosticsAgainstPosterior,
@@ -80,15 +81,17 @@ INSTANTIATE_TEST_SUITE_P(FixedDraws, ChainDiagnosticsAgainstPosterior,
 
 TEST(ChainDiagnostics, DrawsWithoutSpreadHaveNoDiagnostics) {
   const chain_draws constant(2, std::vector<double>(50, 1.5));
-  EXPECT_TRUE(std::isnan(rank_normalized_split_rhat(constant)));
-  EXPECT_TRUE(std::isnan(bulk_ess(constant)));
-  EXPECT_TRUE(std::isnan(tail_ess(constant)));
+  const chain_diagnosis diagnosis = diagnose(constant);
+  EXPECT_TRUE(std::isnan(diagnosis.rhat));
+  EXPECT_TRUE(std::isnan(diagnosis.ess_bulk));
+  EXPECT_TRUE(std::isnan(diagnosis.ess_tail));
 }
 
 TEST(ChainDiagnostics, TooFewDrawsHaveNoDiagnostics) {
   const chain_draws short_chains = {{1.0, 2.0, 3.0}, {2.0, 1.0, 3.0}};
-  EXPECT_TRUE(std::isnan(rank_normalized_split_rhat(short_chains)));
-  EXPECT_TRUE(std::isnan(bulk_ess(short_chains)));
+  const chain_diagnosis diagnosis = diagnose(short_chains);
+  EXPECT_TRUE(std::isnan(diagnosis.rhat));
+  EXPECT_TRUE(std::isnan(diagnosis.ess_bulk));
 }
 
 TEST(ChainDiagnostics, QuantileInterpolatesBetweenOrderStatistics) {
@@ -96,6 +99,19 @@ TEST(ChainDiagnostics, QuantileInterpolatesBetweenOrderStatistics) {
   EXPECT_DOUBLE_EQ(quantile({4.0, 1.0, 3.0, 2.0}, 0.0), 1.0);
   EXPECT_DOUBLE_EQ(quantile({4.0, 1.0, 3.0, 2.0}, 1.0), 4.0);
   EXPECT_DOUBLE_EQ(quantile({10.0, 0.0}, 0.025), 0.25);
+}
+
+// Ties, and probabilities whose order statistics coincide or neighbour each other, are where
+// searching on from the last one found could go wrong.
+TEST(ChainDiagnostics, SeveralQuantilesEqualEachOnItsOwn) {
+  const std::vector<double> values = {5.0, 1.0, 3.0, 3.0, 9.0, 2.0, 3.0, 7.0, 0.5, 4.0, 3.0};
+  const std::vector<double> probabilities = {0.0, 0.025, 0.1, 0.1, 0.15, 0.5, 0.55, 0.975, 1.0};
+  const std::vector<double> together = quantiles(values, probabilities);
+  ASSERT_EQ(together.size(), probabilities.size());
+  for (std::size_t i = 0; i < probabilities.size(); ++i) {
+    EXPECT_EQ(together[i], quantile(values, probabilities[i])) << probabilities[i];
+  }
+  EXPECT_TRUE(std::isnan(quantiles({}, {0.5, 0.9})[1]));
 }
 
 }  // namespace

@@ -216,36 +216,44 @@ double basic_ess(const chain_draws& chains) {
 }  // namespace
 
 double quantile(std::vector<double> values, double probability) {
-  if (values.empty()) return not_a_number;
-  const double position = probability * static_cast<double>(values.size() - 1);
-  const std::size_t below = static_cast<std::size_t>(std::floor(position));
-  std::nth_element(values.begin(), values.begin() + static_cast<long>(below), values.end());
-  const double low = values[below];
-  if (below + 1 >= values.size()) return low;
-  const double high =
-      *std::min_element(values.begin() + static_cast<long>(below) + 1, values.end());
-  return low + (position - static_cast<double>(below)) * (high - low);
+  return quantiles(std::move(values), {probability}).front();
 }
 
-double rank_normalized_split_rhat(const chain_draws& chains) {
-  if (!usable(chains)) return not_a_number;
-  const double bulk = basic_rhat(rank_normalized(split(chains)));
-  const double tail = basic_rhat(rank_normalized(split(folded(chains))));
-  return std::max(bulk, tail);
+// Each order statistic found is left in place, with none smaller after it, so the next,
+// higher one is looked for only from there on.
+std::vector<double> quantiles(std::vector<double> values,
+                              const std::vector<double>& probabilities) {
+  std::vector<double> results;
+  if (values.empty()) return std::vector<double>(probabilities.size(), not_a_number);
+  auto searched_from = values.begin();
+  for (const double probability : probabilities) {
+    const double position = probability * static_cast<double>(values.size() - 1);
+    const std::size_t below = static_cast<std::size_t>(std::floor(position));
+    const auto at = values.begin() + static_cast<long>(below);
+    std::nth_element(searched_from, at, values.end());
+    searched_from = at;
+    const double low = *at;
+    if (below + 1 >= values.size()) {
+      results.push_back(low);
+      continue;
+    }
+    const double high = *std::min_element(at + 1, values.end());
+    results.push_back(low + (position - static_cast<double>(below)) * (high - low));
+  }
+  return results;
 }
 
-double bulk_ess(const chain_draws& chains) {
-  if (!usable(chains)) return not_a_number;
-  return basic_ess(rank_normalized(split(chains)));
-}
-
-double tail_ess(const chain_draws& chains) {
-  if (!usable(chains)) return not_a_number;
+chain_diagnosis diagnose(const chain_draws& chains) {
+  if (!usable(chains)) return {not_a_number, not_a_number, not_a_number};
+  const chain_draws halves = split(chains);
+  // Bulk R-hat and bulk ESS share the ranks, the costliest part.
+  const chain_draws bulk = rank_normalized(halves);
+  const double rhat =
+      std::max(basic_rhat(bulk), basic_rhat(rank_normalized(split(folded(chains)))));
   std::vector<double> pooled;
   for (const std::vector<double>& chain : chains)
     pooled.insert(pooled.end(), chain.begin(), chain.end());
-  const chain_draws halves = split(chains);
   const double lower = basic_ess(indicator(halves, quantile(pooled, 0.05)));
   const double upper = basic_ess(indicator(halves, quantile(pooled, 0.95)));
-  return std::min(lower, upper);
+  return {rhat, basic_ess(bulk), std::min(lower, upper)};
 }

@@ -9,12 +9,18 @@
 // draws per chain, or draws without any spread) is NaN.
 using chain_draws = std::vector<std::vector<double>>;
 
-// Rank-normalized split R-hat: the larger of the bulk and the folded (tail) R-hat.
-double rank_normalized_split_rhat(const chain_draws& chains);
-// Effective sample size of the rank-normalized split chains.
-double bulk_ess(const chain_draws& chains);
-// The smaller ESS of the indicators of the 5 % and 95 % quantiles, on split chains.
-double tail_ess(const chain_draws& chains);
+struct chain_diagnosis {
+  // Rank-normalized split R-hat: the larger of the bulk and the folded (tail) R-hat.
+  double rhat;
+  // Effective sample size of the rank-normalized split chains.
+  double ess_bulk;
+  // The smaller ESS of the indicators of the 5 % and 95 % quantiles, on split chains.
+  double ess_tail;
+};
+
+chain_diagnosis diagnose(const chain_draws& chains);
 
 // Quantile of pooled draws by linear interpolation between order statistics (type 7).
 double quantile(std::vector<double> values, double probability);
+// The same for several probabilities, in ascending order, from one partition of the values.
+std::vector<double> quantiles(std::vector<double> values, const std::vector<double>& probabilities);

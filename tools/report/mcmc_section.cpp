@@ -11,6 +11,7 @@
 #include "tools/report/fit_series.h"
 #include "tools/report/input_error.h"
 #include "tools/report/model_session.h"
+#include "tools/report/parallel_each.h"
 
 namespace {
 
@@ -83,6 +84,12 @@ double moved_share(const chain_draws& first_parameter_chains, std::size_t draws)
   return pairs > 0 ? moved / pairs : std::nan("");
 }
 
+std::vector<chain_diagnosis> diagnose_each(const std::vector<chain_draws>& parameters) {
+  std::vector<chain_diagnosis> diagnoses(parameters.size());
+  for_each_index(parameters.size(), [&](std::size_t j) { diagnoses[j] = diagnose(parameters[j]); });
+  return diagnoses;
+}
+
 void add_posterior_bands(const std::vector<saved_states>& chains, std::size_t draws,
                          const model_session& session, nlohmann::ordered_json& fit) {
   const int years = session.model().nyrs;
@@ -101,6 +108,10 @@ void add_posterior_bands(const std::vector<saved_states>& chains, std::size_t dr
       }
     }
   }
+  std::vector<std::vector<double>> bands(samples.size());
+  for_each_index(samples.size(), [&](std::size_t i) {
+    bands[i] = quantiles(std::move(samples[i]), {0.025, 0.5, 0.975});
+  });
   for (nlohmann::ordered_json& series : fit) {
     if (series["kind"] != "biomass") continue;
     const auto found = std::find(fitted_series_names.begin(), fitted_series_names.end(),
@@ -109,9 +120,9 @@ void add_posterior_bands(const std::vector<saved_states>& chains, std::size_t dr
     nlohmann::ordered_json band = nlohmann::ordered_json::array();
     nlohmann::ordered_json median = nlohmann::ordered_json::array();
     for (int t = 0; t < years; ++t) {
-      const std::vector<double>& values = samples[static_cast<std::size_t>(s * years + t)];
-      band.push_back({quantile(values, 0.025), quantile(values, 0.975)});
-      median.push_back(quantile(values, 0.5));
+      const std::vector<double>& q = bands[static_cast<std::size_t>(s * years + t)];
+      band.push_back({q[0], q[2]});
+      median.push_back(q[1]);
     }
     series["posterior95"] = band;
     series["posterior_median"] = median;
@@ -212,33 +223,38 @@ nlohmann::ordered_json mcmc_section(const std::vector<run_files>& runs,
   }
 
   const std::vector<std::string> labels = parameter_registry::active_labels();
+  std::vector<chain_draws> parameter_chains(static_cast<std::size_t>(n));
   for (int j = 0; j < n; ++j) {
-    chain_draws parameter_chains;
-    std::vector<double> pooled;
     for (const saved_states& chain : chains) {
       std::vector<double> values;
+      values.reserve(draws);
       for (std::size_t k = 0; k < draws; ++k)
         values.push_back(chain.draws[k][static_cast<std::size_t>(j)]);
-      pooled.insert(pooled.end(), values.begin(), values.end());
-      parameter_chains.push_back(std::move(values));
+      parameter_chains[static_cast<std::size_t>(j)].push_back(std::move(values));
     }
-    if (j == 0) section["moved_share"] = moved_share(parameter_chains, draws);
-    const double ess_bulk_value = bulk_ess(parameter_chains);
-    const double ess_tail_value = tail_ess(parameter_chains);
-    const double rhat_value = rank_normalized_split_rhat(parameter_chains);
+  }
+  const std::vector<chain_diagnosis> diagnoses = diagnose_each(parameter_chains);
+  for (int j = 0; j < n; ++j) {
+    const chain_draws& one_parameter = parameter_chains[static_cast<std::size_t>(j)];
+    std::vector<double> pooled;
+    for (const std::vector<double>& values : one_parameter)
+      pooled.insert(pooled.end(), values.begin(), values.end());
+    if (j == 0) section["moved_share"] = moved_share(one_parameter, draws);
+    const chain_diagnosis& diagnosis = diagnoses[static_cast<std::size_t>(j)];
+    const std::vector<double> q = quantiles(pooled, {0.025, 0.5, 0.975});
     section["parameters"].push_back({{"name", labels[static_cast<std::size_t>(j)]},
                                      {"mean", mean(pooled)},
                                      {"sd", standard_deviation(pooled)},
-                                     {"q2.5", quantile(pooled, 0.025)},
-                                     {"q50", quantile(pooled, 0.5)},
-                                     {"q97.5", quantile(pooled, 0.975)},
-                                     {"ess_bulk", ess_bulk_value},
-                                     {"ess_tail", ess_tail_value},
-                                     {"rhat", rhat_value},
-                                     {"trace", thinned_traces(parameter_chains)},
+                                     {"q2.5", q[0]},
+                                     {"q50", q[1]},
+                                     {"q97.5", q[2]},
+                                     {"ess_bulk", diagnosis.ess_bulk},
+                                     {"ess_tail", diagnosis.ess_tail},
+                                     {"rhat", diagnosis.rhat},
+                                     {"trace", thinned_traces(one_parameter)},
                                      {"density", density(pooled)}});
-    if (!std::isfinite(ess_bulk_value) || !std::isfinite(ess_tail_value) ||
-        !std::isfinite(rhat_value)) {
+    if (!std::isfinite(diagnosis.ess_bulk) || !std::isfinite(diagnosis.ess_tail) ||
+        !std::isfinite(diagnosis.rhat)) {
       section["parameters"].back()["diagnostics_reason"] =
           "ESS and R-hat need at least 4 draws per chain that are not all equal";
     }

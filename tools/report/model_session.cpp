@@ -1,7 +1,5 @@
 #include "tools/report/model_session.h"
 
-#include "model/parameter_table.h"
-
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include "framework/core/objective_function_value.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/phases.h"
+#include "model/parameter_table.h"
 #include "tools/report/input_error.h"
 #include "tools/report/parameter_files.h"
 #include "tools/report/run_files.h"

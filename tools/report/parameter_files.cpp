@@ -1,4 +1,3 @@
-#include "model/parameter_table.h"
 #include "tools/report/parameter_files.h"
 
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <system_error>
 
 #include "framework/core/binary_stream.h"
+#include "model/parameter_table.h"
 #include "tools/report/input_error.h"
 
 std::vector<double> read_binary_parameters(const std::filesystem::path& file, int parameter_count) {
