@@ -29,8 +29,10 @@ namespace {
 constexpr int default_seed = 36519;
 constexpr int progress_interval = 200;
 
-bool stop_requested() {
-  if (!key_waiting()) return false;
+// Looked for only every progress_interval draws: on a terminal a look costs five system
+// calls, more than the draw.
+bool stop_requested(int draw) {
+  if (draw % progress_interval != 1 || !key_waiting()) return false;
   const int key = read_key();
   return key == 'q' || key == 'Q';
 }
@@ -70,7 +72,7 @@ void burn_in(adaptive_chain& chain, adaptive_kernel& kernel, chain_state& state,
   print_formatted("Adaptive burn-in of %d draws\n", draws);
   long accepted_recently = 0;
   for (int i = 1; i <= draws; ++i) {
-    if (stop_requested()) break;
+    if (stop_requested(i)) break;
     const long accepted_before = state.accepted;
     const double acceptance_probability = chain.step();
     kernel.observe(chain.principal_point(), acceptance_probability);
@@ -95,7 +97,7 @@ void sample(adaptive_chain& chain, chain_state& state, const mcmc_options& optio
             mcmc_histograms& histograms, saved_chain_writer* saved) {
   long accepted_recently = 0;
   for (int i = 1; i <= draws; ++i) {
-    if (stop_requested()) return;
+    if (stop_requested(i)) return;
     if ((i - 1) % progress_interval == 0) {
       print_formatted("%g %g\n", state.log_density, state.log_density);
       print_formatted(" mcmc sim %d  acceptance rate %g %g\n", i,
