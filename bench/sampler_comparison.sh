@@ -9,12 +9,13 @@
 # the base fit is done first and left out.
 #
 # usage: bench/sampler_comparison.sh SHOAL_STUDY
-#        (environment: DRAWS=2400000 draws per chain, SAVE=20)
+#        (environment: DRAWS=2400000 draws per chain, SAVE=20, SAMPLERS="specified adaptive")
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 draws="${DRAWS:-2400000}"
 save="${SAVE:-20}"
+read -r -a samplers <<<"${SAMPLERS:-specified adaptive}"
 if [ $# -ne 1 ]; then
   echo "usage: $0 SHOAL_STUDY" >&2
   exit 2
@@ -58,7 +59,7 @@ for data in "$here/../examples/shoal.dat" "$here/data/sixty_years.dat"; do
   name=$(basename "$data" .dat)
   out="$scratch/$name"
   "$study" chains --data "$data" --out "$out" --chains 1 --draws 10 --save 1 >/dev/null
-  for sampler in specified adaptive; do
+  for sampler in "${samplers[@]}"; do
     rm -rf "$out/chains"
     start=$(date +%s.%N)
     "$study" chains --data "$data" --out "$out" --chains 4 --jobs 2 --draws "$draws" \

@@ -141,5 +141,56 @@ TEST(study_kinds_test, ChainsSampleFromOneEstimationWithDistinctSeeds) {
   EXPECT_EQ(run.read_file("out/chains/study.html"), run.read_file("out/chains/chains-report.html"));
 }
 
+TEST(study_kinds_test, AdaptiveChainsRunWithTheBurnInGivenAndKeepTheRest) {
+  study_run run;
+  ASSERT_EQ(run.study("chains", {"--chains", "1", "--draws", "600", "--save", "5", "--sampler",
+                                 "adaptive", "--burn-in", "400"}),
+            0)
+      << run.standard_error();
+  expect_complete_task(run, "out/chains/0001");
+  EXPECT_NE(run.read_file("out/chains/0001/command")
+                .find("-noest -mcmc 600 -mcsave 5 -mcseed 1 -mcadapt 400\n"),
+            std::string::npos)
+      << run.read_file("out/chains/0001/command");
+  EXPECT_EQ(run.json("out/chains/study.json")["summary"]["draws_per_chain"], 40);
+  EXPECT_EQ(run.json("out/chains/plan.json")["options"]["burn_in"], 400);
+}
+
+struct refused_chains_options {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::string message;
+};
+
+void PrintTo(const refused_chains_options& options, std::ostream* os) { *os << options.name; }
+
+class refused_chains_options_test : public testing::TestWithParam<refused_chains_options> {};
+
+TEST_P(refused_chains_options_test, NothingIsPlannedAndTheReasonIsGiven) {
+  study_run run;
+  std::vector<std::string> arguments = {"--draws", "600"};
+  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  EXPECT_EQ(run.study("chains", arguments), 2);
+  EXPECT_NE(run.standard_error().find(GetParam().message), std::string::npos)
+      << run.standard_error();
+  EXPECT_FALSE(run.exists("out/chains/plan.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    study_kinds_test, refused_chains_options_test,
+    testing::Values(refused_chains_options{"SaveBeyondTheDraws",
+                                           {"--save", "601"},
+                                           "--save 601 is more than --draws 600"},
+                    refused_chains_options{"BurnInOfTheSpecifiedSampler",
+                                           {"--burn-in", "100"},
+                                           "--burn-in is for --sampler adaptive"},
+                    refused_chains_options{"BurnInOfAllDraws",
+                                           {"--sampler", "adaptive", "--burn-in", "600"},
+                                           "--burn-in 600 is not less than --draws 600"},
+                    refused_chains_options{
+                        "NoBurnIn", {"--sampler", "adaptive", "--burn-in", "0"}, "--burn-in"},
+                    refused_chains_options{"UnknownSampler", {"--sampler", "fast"}, "--sampler"}),
+    [](const testing::TestParamInfo<refused_chains_options>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace study_e2e

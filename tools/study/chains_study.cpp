@@ -40,7 +40,10 @@ std::string chains_study::task_command(int id,
       std::to_string(o.save),
       "-mcseed",
       std::to_string(o.seed + static_cast<std::uint64_t>(id) - 1)};
-  if (o.sampler == "adaptive") arguments.push_back("-mcadapt");
+  if (o.sampler == "adaptive") {
+    arguments.push_back("-mcadapt");
+    if (o.burn_in > 0) arguments.push_back(std::to_string(o.burn_in));
+  }
   return shell_command_line(arguments);
 }
 

@@ -14,6 +14,32 @@ struct parsed_command_line {
   run_task_request run_task;
 };
 
+// The plan names an option as its long name with underscores.
+std::string plan_key(std::string name) {
+  for (char& c : name) {
+    if (c == '-') c = '_';
+  }
+  return name;
+}
+
+void check_chain_lengths(const kind_options& o) {
+  if (o.save > o.draws) {
+    std::cerr << "shoal-study: --save " << o.save << " is more than --draws " << o.draws
+              << ": no draw would be saved\n";
+    std::exit(2);
+  }
+  if (o.burn_in > 0 && o.sampler != "adaptive") {
+    std::cerr << "shoal-study: --burn-in is for --sampler adaptive; the specified sampler "
+                 "keeps every draw\n";
+    std::exit(2);
+  }
+  if (o.burn_in >= o.draws) {
+    std::cerr << "shoal-study: --burn-in " << o.burn_in << " is not less than --draws " << o.draws
+              << ": no draw would be kept\n";
+    std::exit(2);
+  }
+}
+
 CLI::App* add_kind(CLI::App& app, study_kind kind, const std::string& description,
                    parsed_command_line& parsed) {
   CLI::App* command = app.add_subcommand(kind_name(kind), description);
@@ -49,10 +75,10 @@ CLI::App* add_kind(CLI::App& app, study_kind kind, const std::string& descriptio
   command->callback([&parsed, kind, command]() {
     parsed.study.kind = kind;
     for (const char* name :
-         {"fits", "spread", "seed", "peels", "chains", "draws", "save", "sampler"}) {
+         {"fits", "spread", "seed", "peels", "chains", "draws", "save", "sampler", "burn-in"}) {
       if (command->get_option_no_throw(std::string("--") + name) != nullptr &&
           command->count(std::string("--") + name) > 0) {
-        parsed.study.given.insert(name);
+        parsed.study.given.insert(plan_key(name));
       }
     }
   });
@@ -114,6 +140,11 @@ study_command parse_study_command(int argc, char** argv) {
           "chain, a third of the draws burn-in")
       ->check(CLI::IsMember({"specified", "adaptive"}))
       ->capture_default_str();
+  chains
+      ->add_option("--burn-in", o.burn_in,
+                   "adaptive: the first N draws adapt the kernel and are not kept "
+                   "(-mcadapt N; default a third of the draws)")
+      ->check(CLI::PositiveNumber);
 
   CLI::App* summarize = app.add_subcommand(
       "summarize", "write DIR/KIND/study.json and study.html from the tasks' results");
@@ -131,11 +162,7 @@ study_command parse_study_command(int argc, char** argv) {
   }
   if (*summarize) return parsed.summarize;
   if (*run_task) return parsed.run_task;
-  if (parsed.study.kind == study_kind::chains && o.save > o.draws) {
-    std::cerr << "shoal-study: --save " << o.save << " is more than --draws " << o.draws
-              << ": no draw would be saved\n";
-    std::exit(2);
-  }
+  if (parsed.study.kind == study_kind::chains) check_chain_lengths(o);
   parsed.study.options.data = std::filesystem::absolute(parsed.study.options.data);
   return parsed.study;
 }
@@ -161,6 +188,8 @@ nlohmann::ordered_json options_record(study_kind kind, const kind_options& optio
       record["save"] = options.save;
       record["seed"] = options.seed;
       record["sampler"] = options.sampler;
+      // Left out at the default, so that plans from before the option read the same.
+      if (options.burn_in > 0) record["burn_in"] = options.burn_in;
       break;
   }
   return record;
@@ -190,6 +219,7 @@ kind_options options_from_record(study_kind kind, const nlohmann::ordered_json& 
         options.seed = record.at("seed").get<std::uint64_t>();
         // Plans from before the choice of sampler ran the specified one.
         options.sampler = record.value("sampler", std::string("specified"));
+        options.burn_in = record.value("burn_in", 0);
         break;
     }
   } catch (const nlohmann::json::exception& error) {

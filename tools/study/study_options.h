@@ -22,6 +22,8 @@ struct kind_options {
   int save = 10;
   // "specified" (-mcmc alone) or "adaptive" (-mcmc with -mcadapt).
   std::string sampler = "specified";
+  // The adaptive sampler's burn-in (-mcadapt N); 0 leaves shoal's default, a third.
+  int burn_in = 0;
 };
 
 // How the tasks are run; they may change from one start of a study to the next.
