@@ -14,13 +14,14 @@ cmake --build build-tests -j "$jobs"
 ctest --test-dir build-tests --output-on-failure -j "$jobs"
 
 # The end-to-end, browser and layering tests check the programs and the tree, not the code
-# under the sanitizers. Two unit tests set limits the sanitizer runtime cannot live under:
-# its allocator ends the process on an impossible allocation instead of throwing, and it
-# needs file descriptors of its own; they run in the plain suite above.
+# under the sanitizers. Three unit tests set limits the sanitizer runtime cannot live under:
+# its allocator ends the process on an impossible allocation instead of throwing, it needs
+# file descriptors of its own, and its shadow memory does not fit a capped address space;
+# they run in the plain suite above.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSHOAL_SANITIZE=ON -DSHOAL_BUILD_BENCHMARKS=OFF
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE "e2e|browser|layering|slurm" \
-  -E "BufferAllocationTest|OutOfDescriptorsTheSystemsReasonIsGiven"
+  -E "BufferAllocationTest|OutOfDescriptorsTheSystemsReasonIsGiven|ForEachIndexWithoutThreads"
 
 tools/fuzz.sh "${FUZZ_SECONDS:-30}"

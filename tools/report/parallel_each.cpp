@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -23,7 +24,11 @@ void for_each_index(std::size_t count, const std::function<void(std::size_t)>& w
   const std::size_t threads =
       std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
   std::vector<std::thread> helpers;
-  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(take_indices);
+  // A thread the system will not start leaves its share to the others.
+  try {
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(take_indices);
+  } catch (const std::system_error&) {
+  }
   take_indices();
   for (std::thread& helper : helpers) helper.join();
   if (failure) std::rethrow_exception(failure);
