@@ -9,12 +9,14 @@
 # the base fit is done first and left out.
 #
 # usage: bench/sampler_comparison.sh SHOAL_STUDY
-#        (environment: DRAWS=2400000 draws per chain, SAVE=20, SAMPLERS="specified adaptive")
+#        (environment: DRAWS=2400000 draws per chain, SAVE=100, SAMPLERS="specified adaptive",
+#        BURN_IN=400000 draws of the adaptive sampler's burn-in)
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 draws="${DRAWS:-2400000}"
-save="${SAVE:-20}"
+save="${SAVE:-100}"
+burn_in="${BURN_IN:-400000}"
 read -r -a samplers <<<"${SAMPLERS:-specified adaptive}"
 if [ $# -ne 1 ]; then
   echo "usage: $0 SHOAL_STUDY" >&2
@@ -51,7 +53,7 @@ print(f"| {data} | {sampler} | {chains * draws / seconds:,.0f} | {statistics.mea
 PY
 }
 
-echo "$draws draws per chain (a third of them burn-in for the adaptive sampler), every $save-th saved"
+echo "$draws draws per chain ($burn_in of them burn-in for the adaptive sampler), every $save-th saved"
 echo
 echo "| data | sampler | draws/s | acceptance | bulk ESS min / median | bulk ESS/s min / median | max split R-hat | verdict |"
 echo "|---|---|---|---|---|---|---|---|"
@@ -61,9 +63,11 @@ for data in "$here/../examples/shoal.dat" "$here/data/sixty_years.dat"; do
   "$study" chains --data "$data" --out "$out" --chains 1 --draws 10 --save 1 >/dev/null
   for sampler in "${samplers[@]}"; do
     rm -rf "$out/chains"
+    burn_in_option=()
+    [ "$sampler" = adaptive ] && burn_in_option=(--burn-in "$burn_in")
     start=$(date +%s.%N)
     "$study" chains --data "$data" --out "$out" --chains 4 --jobs 2 --draws "$draws" \
-      --save "$save" --seed 1 --sampler "$sampler" >"$scratch/study.log" 2>&1
+      --save "$save" --seed 1 --sampler "$sampler" "${burn_in_option[@]}" >"$scratch/study.log" 2>&1
     end=$(date +%s.%N)
     summarize "$name" "$sampler" "$out/chains" "$(echo "$end - $start" | bc)"
   done
