@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/usable_cores.h"
+
 void for_each_index(std::size_t count, const std::function<void(std::size_t)>& work) {
   std::atomic<std::size_t> next{0};
   std::exception_ptr failure;
@@ -22,7 +24,7 @@ void for_each_index(std::size_t count, const std::function<void(std::size_t)>& w
     }
   };
   const std::size_t threads =
-      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
+      std::min<std::size_t>(static_cast<std::size_t>(usable_cores()), count);
   std::vector<std::thread> helpers;
   // A thread the system will not start leaves its share to the others.
   try {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <iostream>
-#include <thread>
 
+#include "base/usable_cores.h"
 #include "tools/report/result_files.h"
 #include "tools/study/child_process.h"
 #include "tools/study/local_engine.h"
@@ -243,9 +243,7 @@ int run_study(const study_request& request) {
     return run_on_slurm(request, context, ids, *design);
   }
   if (!ids.empty()) {
-    const int jobs = request.engine.jobs > 0
-                         ? request.engine.jobs
-                         : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const int jobs = request.engine.jobs > 0 ? request.engine.jobs : usable_cores();
     std::vector<std::filesystem::path> directories;
     for (int id : ids) directories.push_back(layout.task_directory(id));
     std::cout << "Running " << ids.size() << " tasks, " << jobs << " at once\n" << std::flush;
