@@ -151,7 +151,8 @@ std::vector<double> autocovariance(const std::vector<double>& chain) {
   const double m = mean(chain);
   std::vector<double> centred(padded, 0.0);
   for (std::size_t t = 0; t < n; ++t) centred[t] = chain[t] - m;
-  Eigen::FFT<double> fft;
+  // One per thread, so that the plans (their twiddle factors) are made once for each length.
+  thread_local Eigen::FFT<double> fft;
   std::vector<std::complex<double>> spectrum;
   fft.fwd(spectrum, centred);
   for (std::complex<double>& value : spectrum) value = std::norm(value);
