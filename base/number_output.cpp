@@ -61,14 +61,10 @@ bool rounded_in_double(double x, int precision, int decimal_exponent, std::uint6
   }
   const std::uint64_t whole = static_cast<std::uint64_t>(scaled);
   const double fraction = scaled - static_cast<double>(whole);
-  const double margin = scaled * 0x1p-51;
-  if (fraction > 0.5 + margin) {
-    digits = whole + 1;
-  } else if (fraction < 0.5 - margin) {
-    digits = whole;
-  } else {
-    return false;
-  }
+  // Which way the digits round is a coin toss from one number to the next: taken from the
+  // comparison as a number, not as a branch that the processor would mispredict half the time.
+  if (std::fabs(fraction - 0.5) <= scaled * 0x1p-51) return false;
+  digits = whole + (fraction > 0.5);
   return true;
 }
 
@@ -195,6 +191,63 @@ char* put_digits(std::uint64_t digits, int count, char* text) {
   return text + count;
 }
 
+// The eight decimal digits of n < 10^8, leading zeros included, one to a byte in the order
+// they are written, each as its value: four lanes of two digits, then eight of one, each
+// quotient a multiply and shift, with no division and no loop.
+std::uint64_t eight_digit_values(std::uint32_t n) {
+  const std::uint32_t high = n / 10000;
+  const std::uint64_t halves = high | (std::uint64_t{n - high * 10000} << 32);
+  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007f0000007full;
+  const std::uint64_t pairs = (halves << 16) - hundreds * ((100 << 16) - 1);
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000f000f000f000full;
+  return (pairs << 8) - tens * ((10 << 8) - 1);
+}
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "digits are stored a word at a time, the first in its lowest byte");
+
+void store_word(char* text, std::uint64_t word) {
+  std::memcpy(text, &word, sizeof word);
+}
+
+// What "%.*g" writes for a positive x whose digits, rounded to precision <= 8 places, are
+// digits * 10^(exponent - precision + 1). The digits are made in a register and stored a
+// word at a time, overlapping, to their places; nothing is read back.
+char* short_general_notation(std::uint32_t digits, int precision, int exponent, char* text) {
+  const std::uint64_t values = eight_digit_values(digits) >> (8 * (8 - precision));
+  const std::uint64_t characters = values | 0x3030303030303030ull;
+  const bool fixed = exponent >= -4 && exponent < precision;
+  // Trailing zeros of the fraction are not written, nor a point with no fraction after it:
+  // the significant digits end at the highest byte that is not zero.
+  const int significant = 8 - __builtin_clzll(values) / 8;
+  if (fixed && exponent < 0) {
+    const int zeros = -exponent - 1;
+    store_word(text, 0x3030303030302e30ull);  // "0.000000"
+    store_word(text + 2 + zeros, characters);
+    return text + 2 + zeros + significant;
+  }
+  const int whole_digits = fixed ? exponent + 1 : 1;
+  store_word(text, characters);
+  if (significant > whole_digits) {
+    store_word(text + whole_digits + 1, characters >> (8 * whole_digits));
+    text[whole_digits] = '.';
+    text += significant + 1;
+  } else {
+    text += whole_digits;
+  }
+  if (fixed) return text;
+  *text++ = 'e';
+  *text++ = exponent < 0 ? '-' : '+';
+  int magnitude = std::abs(exponent);
+  if (magnitude >= 100) {
+    *text++ = static_cast<char>('0' + magnitude / 100);
+    magnitude %= 100;
+  }
+  *text++ = static_cast<char>('0' + magnitude / 10);
+  *text++ = static_cast<char>('0' + magnitude % 10);
+  return text;
+}
+
 // What "%.*g" writes for x in the C locale, into text; the end of the text, or null where
 // x is out of the range significant_digits covers.
 char* general_notation(double x, int precision, char* text) {
@@ -207,6 +260,9 @@ char* general_notation(double x, int precision, char* text) {
   std::uint64_t digits;
   int exponent;
   if (!significant_digits(x, precision, digits, exponent)) return nullptr;
+  if (precision <= 8) {
+    return short_general_notation(static_cast<std::uint32_t>(digits), precision, exponent, text);
+  }
   const bool fixed = exponent >= -4 && exponent < precision;
   // Trailing zeros of the fraction are not written, nor a point with no fraction after it.
   const int whole_digits = fixed && exponent >= 0 ? exponent + 1 : 1;

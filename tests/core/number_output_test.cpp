@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -11,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +37,12 @@ both_texts texts(double x, const std::function<void(std::ostream&)>& settings = 
   by_stream << x;
   by_as_text << as_text(x);
   return {by_stream.str(), by_as_text.str(), by_stream.rdstate(), by_as_text.rdstate()};
+}
+
+std::uint64_t power_of_ten(int count) {
+  std::uint64_t power = 1;
+  for (int i = 0; i < count; ++i) power *= 10;
+  return power;
 }
 
 struct number_case {
@@ -203,6 +213,128 @@ TEST(NumberLineTest, AShortWriteFailsTheStreamAsItsInsertionsWould) {
   EXPECT_EQ(actual_buffer.str(), expected_buffer.str());
   EXPECT_EQ(actual_buffer.flushes, expected_buffer.flushes);
   EXPECT_EQ(actual.rdstate(), expected.rdstate());
+}
+
+// What printf writes for x at the precision, which a stream in the classic locale writes too.
+std::string printf_text(double x, int precision) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*g", precision, x);
+  return text;
+}
+
+// as_text and the stream's own insertion of many numbers, through one pair of streams.
+class text_comparison {
+ public:
+  // The two texts at the precision, and printf's where that is asked for too.
+  void compare(double x, int precision, bool with_printf) {
+    by_stream_.str("");
+    by_as_text_.str("");
+    by_stream_.precision(precision);
+    by_as_text_.precision(precision);
+    by_stream_ << x;
+    by_as_text_ << as_text(x);
+    const std::string expected = by_stream_.str();
+    const std::string actual = by_as_text_.str();
+    if (actual != expected || (with_printf && expected != printf_text(x, precision))) {
+      ++mismatches;
+      ADD_FAILURE() << std::hexfloat << x << " at precision " << precision << ": " << actual
+                    << " instead of " << expected << " (printf: " << printf_text(x, precision)
+                    << ")";
+    }
+  }
+
+  int mismatches = 0;
+
+ private:
+  std::ostringstream by_stream_;
+  std::ostringstream by_as_text_;
+};
+
+// Values at the edges of the arithmetic: halves that round to even or away, decimal halves
+// that binary fractions lie just above or below, carries into a new leading digit and past
+// the switch to scientific notation, powers of ten and their neighbours, the ends of the
+// range and the subnormals; each at every precision, with both signs.
+TEST(NumberAsTextEdgeTest, WritesWhatTheStreamAndPrintfWriteAtEveryPrecision) {
+  std::vector<double> values = {0.0,
+                                0.5,
+                                1.5,
+                                2.5,
+                                0.125,
+                                0.375,
+                                1.0 / 3,
+                                2.0 / 3,
+                                9.5,
+                                99.5,
+                                999999.5,
+                                9999995.0,
+                                9.9999995,
+                                9.999995,
+                                0.99999995,
+                                0.000099999995,
+                                0.00001,
+                                0.0001,
+                                0.00009999995,
+                                123456789012345678.0,
+                                0.1,
+                                0.2,
+                                0.3,
+                                1e21,
+                                1e22,
+                                1e23,
+                                9007199254740993.0,
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::denorm_min(),
+                                2.2250738585072009e-308,
+                                1.5e-300,
+                                4.9406564584124654e-320,
+                                1.7976931348623157e300};
+  for (int k = -30; k <= 30; ++k) {
+    const double power = std::pow(10.0, k);
+    values.push_back(power);
+    values.push_back(std::nextafter(power, 0.0));
+    values.push_back(std::nextafter(power, 2 * power));
+    // Decimal halves and carries: 1.5, 2.25, 9.95, ... times the power.
+    for (double mantissa : {1.5, 2.25, 1.25, 9.95, 9.995, 9.9995, 9.99995, 9.999995, 1.0000005}) {
+      values.push_back(mantissa * power);
+    }
+  }
+  text_comparison comparison;
+  for (double value : values) {
+    for (double x : {value, -value}) {
+      for (int precision = 1; precision <= 17; ++precision) {
+        comparison.compare(x, precision, true);
+        comparison.compare(std::nextafter(x, 0.0), precision, true);
+      }
+    }
+  }
+}
+
+// A rounding error shows on few numbers, so it takes many: random bit patterns (every
+// magnitude, subnormals included), numbers spread over the magnitudes the program prints,
+// numbers with few binary digits (which often lie on a half), and decimals with a five
+// just past the last printed place (whose binary neighbours lie a hair from a half), at
+// every precision, 6 the most often.
+TEST(NumberAsTextSweepTest, WritesWhatTheStreamWritesForMillionsOfNumbers) {
+  std::mt19937_64 random(20240515);
+  std::uniform_real_distribution<double> magnitude(-15, 20);
+  text_comparison comparison;
+  for (int i = 0; i < 500000 && comparison.mismatches < 10; ++i) {
+    const int precision = random() % 3 == 0 ? 6 : 1 + static_cast<int>(random() % 17);
+    const std::uint64_t bits = random();
+    double from_bits;
+    std::memcpy(&from_bits, &bits, sizeof from_bits);
+    const double spread = std::pow(10.0, magnitude(random)) * (random() % 2 == 0 ? 1 : -1);
+    const double few_binary_digits =
+        static_cast<double>(random() % 2000000) / static_cast<double>(1 << (random() % 24));
+    const int places = static_cast<int>(random() % 17);
+    const double decimal_five = (static_cast<double>(random() % power_of_ten(places)) * 10 + 5) /
+                                std::pow(10.0, static_cast<double>(random() % 30)) *
+                                std::pow(10.0, magnitude(random));
+    for (double x : {from_bits, spread, few_binary_digits, decimal_five}) {
+      if (std::isfinite(x)) comparison.compare(x, precision, i % 8 == 0);
+    }
+  }
 }
 
 // Rounding to a few significant digits is where a formatter of its own goes wrong: near
