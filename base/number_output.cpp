@@ -46,26 +46,31 @@ uint128 power_of_ten(int k) {
   return k < 20 ? uint128{powers_of_ten[k]} : uint128{powers_of_ten[19]} * powers_of_ten[k - 19];
 }
 
-// The common case, in double arithmetic: x * 10^scale takes one rounding, since 10^scale is
-// exact for |scale| <= 22, so its error is below one unit in the last place; digits is the
-// nearest integer unless the fraction lies that close to one half, or the decimal exponent
-// was wrong. False in those cases, which the exact integer arithmetic decides.
-bool rounded_in_double(double x, int precision, int decimal_exponent, std::uint64_t& digits) {
-  const int scale = precision - 1 - decimal_exponent;
-  if (scale > 22 || scale < -22) return false;
-  const double scaled =
-      scale >= 0 ? x * decimal_powers[scale + 22] : x / decimal_powers[22 - scale];
-  if (!(scaled >= static_cast<double>(powers_of_ten[precision - 1]) &&
-        scaled < static_cast<double>(powers_of_ten[precision]))) {
-    return false;
-  }
-  const std::uint64_t whole = static_cast<std::uint64_t>(scaled);
-  const double fraction = scaled - static_cast<double>(whole);
-  // Which way the digits round is a coin toss from one number to the next: taken from the
-  // comparison as a number, not as a branch that the processor would mispredict half the time.
-  if (std::fabs(fraction - 0.5) <= scaled * 0x1p-51) return false;
-  digits = whole + (fraction > 0.5);
-  return true;
+// The common case, in double arithmetic, from an estimate of floor(log10(x)) that may be one
+// less: x * 10^scale with 10^scale from the table (exact for scale >= 0, rounded to nearest
+// below) takes at most two roundings, so its error is below one unit in the last place;
+// digits is the nearest integer unless the product lies that close to a half, or at the
+// edge of the range of digits. False in those cases, which the exact integer arithmetic
+// decides. Products at both exponents at once, not a quotient nor one exponent after the
+// other: each would hold up every step after it.
+bool rounded_in_double(double x, int precision, int estimate, std::uint64_t& digits,
+                       int& decimal_exponent) {
+  const int scale = precision - 1 - estimate;
+  if (precision > 15 || scale > 22 || scale < -21) return false;
+  const double at_estimate = x * decimal_powers[scale + 22];
+  const bool above = at_estimate >= decimal_powers[precision + 22];
+  const double scaled = above ? x * decimal_powers[scale + 21] : at_estimate;
+  decimal_exponent = estimate + above;
+  // Adding 2^52 to a number below it rounds to the nearest integer, ties to even, which
+  // then stands in the low bits: no branch on which way a number rounds, a coin toss the
+  // processor would mispredict at every other number, and no slow conversion either.
+  const double shifted = scaled + 0x1p52;
+  std::uint64_t shifted_bits;
+  std::memcpy(&shifted_bits, &shifted, sizeof shifted_bits);
+  digits = shifted_bits - 0x4330000000000000ull;
+  const double distance = std::fabs(scaled - (shifted - 0x1p52));
+  return scaled >= decimal_powers[precision - 1 + 22] && scaled < decimal_powers[precision + 22] &&
+         distance < 0.5 - scaled * 0x1p-51;
 }
 
 // x rounded to the given number of significant digits: digits * 10^(exponent - digits + 1)
@@ -79,20 +84,23 @@ bool significant_digits(double x, int precision, std::uint64_t& digits, int& exp
   // x = mantissa * 2^binary_exponent
   const std::uint64_t mantissa = (bits & ((1ull << 52) - 1)) | (1ull << 52);
   const int binary_exponent = biased_exponent - 1075;
-  // floor(log10(x)) or one less from the binary exponent; then most often exact from a
-  // table of powers of ten (the loop below corrects the rare miss near a power).
-  int decimal_exponent = ((biased_exponent - 1023) * 78913) >> 18;
-  if (decimal_exponent >= -23 && decimal_exponent < 22 &&
-      x >= decimal_powers[decimal_exponent + 1 + 22]) {
-    ++decimal_exponent;
-  }
-  if (rounded_in_double(x, precision, decimal_exponent, digits)) {
+  // floor(log10(x)) or one less from the binary exponent.
+  const int estimate = ((biased_exponent - 1023) * 78913) >> 18;
+  int decimal_exponent;
+  if (rounded_in_double(x, precision, estimate, digits, decimal_exponent)) {
     if (digits == powers_of_ten[precision]) {
       digits = powers_of_ten[precision - 1];
       ++decimal_exponent;
     }
     exponent = decimal_exponent;
     return true;
+  }
+  // Most often exact from a table of powers of ten; the loop below corrects the rare miss
+  // near a power.
+  decimal_exponent = estimate;
+  if (decimal_exponent >= -23 && decimal_exponent < 22 &&
+      x >= decimal_powers[decimal_exponent + 1 + 22]) {
+    ++decimal_exponent;
   }
   for (int attempt = 0; attempt < 3; ++attempt) {
     // x * 10^scale = quotient + remainder / divisor, compared with one half as
