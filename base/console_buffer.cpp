@@ -101,7 +101,8 @@ std::streamsize console_buffer::xsputn(const char* text, std::streamsize count) 
   if (count <= 0) return 0;
   const std::size_t size = static_cast<std::size_t>(count);
   append(text, size);
-  if (std::memchr(text, '\n', size) != nullptr) line_ended();
+  // Most writes are whole lines, whose line end is their last byte.
+  if (text[size - 1] == '\n' || std::memchr(text, '\n', size - 1) != nullptr) line_ended();
   return count;
 }
 
