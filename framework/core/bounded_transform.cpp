@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr double half_width = 0.49999999999;
-constexpr double quarter_period = 1.570795;
+using sine_transform::half_width;
+using sine_transform::quarter_period;
 
 void report_out_of_bounds(double v, double a, double b) {
   print_formatted("variable out of bounds in boundpin: variable = %lg", v);
@@ -21,13 +21,6 @@ double arctangent_form(double y, double a, double b) {
 }
 
 }  // namespace
-
-dvariable bounded_value(const dvariable& y, double a, double b, dvariable& penalty) {
-  const dvariable s = half_width * sin(quarter_period * y) + 0.5;
-  const dvariable value = a + (b - a) * s;
-  penalty = penalty - (1e-6 / (b - a)) * ((log(s + 1e-40) + log(1.0 - s + 1e-40)) + std::log(4.0));
-  return value;
-}
 
 double boundpin(double v, double a, double b) {
   if (!(v >= a)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "ad/dvariable.h"
 
 // The sine transform between an unbounded independent variable y and a value strictly
@@ -8,7 +10,27 @@
 //   s = 0.49999999999 sin(1.570795 y) + 0.5,  value = a + (b - a) s
 // The penalty grows by -(1e-6 / (b - a)) (log(s + 1e-40) + log(1 - s + 1e-40) + log 4),
 // which is 0 at the midpoint and pushes the minimizer away from the bounds.
-dvariable bounded_value(const dvariable& y, double a, double b, dvariable& penalty);
+namespace sine_transform {
+constexpr double half_width = 0.49999999999;
+constexpr double quarter_period = 1.570795;
+}  // namespace sine_transform
+
+// On dvariable for recorded evaluations, on double for plain ones: the same operations, so
+// the same values.
+template <class T>
+T bounded_value(const T& y, double a, double b, T& penalty) {
+  using std::log;
+  using std::sin;
+  const T s = sine_transform::half_width * sin(sine_transform::quarter_period * y) + 0.5;
+  const T value = a + (b - a) * s;
+  penalty = penalty - (1e-6 / (b - a)) * ((log(s + 1e-40) + log(1.0 - s + 1e-40)) + std::log(4.0));
+  return value;
+}
+
+// The recorded form, which also takes a constant y.
+inline dvariable bounded_value(const dvariable& y, double a, double b, dvariable& penalty) {
+  return bounded_value<dvariable>(y, a, b, penalty);
+}
 
 // The inverse transform. A value below a (or not a number) or above b is reported through
 // print_hook and moved inside the bounds first.

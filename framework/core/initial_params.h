@@ -2,8 +2,8 @@
 
 #include <iosfwd>
 
-#include "base/adstring.h"
 #include "ad/dvar_vector.h"
+#include "base/adstring.h"
 #include "linalg/dvector.h"
 
 class uostream;
@@ -15,6 +15,8 @@ class initial_params {
   virtual ~initial_params() = default;
 
   virtual void set_from_independent(const dvar_vector& x, int& index, dvariable& penalty) = 0;
+  // The same values without recording, for evaluations that need no derivatives.
+  virtual void set_value_from_independent(const dvector& x, int& index, double& penalty) = 0;
   virtual void distance_to_bounds(dvector& lower, dvector& upper, int& index) const = 0;
   virtual void copy_to_independent(dvector& x, int& index) const = 0;
   // Adds v[index] to the current value (the sampler's step on the natural scale).

@@ -26,7 +26,11 @@ void objective_evaluator::set_parameters(const dvector& x) const {
 
 double objective_evaluator::value(const dvector& x) const {
   const recording_scope recording(false);
-  return evaluate(x);
+  const double penalty = parameter_registry::set_values_from_independent(x);
+  objective_function_value& objective = objective_function_value::current();
+  objective = 0.0;
+  evaluate_model_();
+  return penalty + ::value(objective);
 }
 
 double objective_evaluator::value_and_gradient(const dvector& x, dvector& g) const {

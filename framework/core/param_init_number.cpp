@@ -25,6 +25,10 @@ void param_init_number::set_from_independent(const dvar_vector& x, int& index, d
   named_dvariable::operator=(x(index++));
 }
 
+void param_init_number::set_value_from_independent(const dvector& x, int& index, double&) {
+  named_dvariable::operator=(x(index++));
+}
+
 void param_init_number::distance_to_bounds(dvector& lower, dvector& upper, int& index) const {
   lower(index) = -1e90;
   upper(index) = 1e90;
@@ -74,6 +78,11 @@ double param_init_bounded_number::value_without_file() const {
 
 void param_init_bounded_number::set_from_independent(const dvar_vector& x, int& index,
                                                      dvariable& penalty) {
+  named_dvariable::operator=(bounded_value(x(index++), lower_bound, upper_bound, penalty));
+}
+
+void param_init_bounded_number::set_value_from_independent(const dvector& x, int& index,
+                                                           double& penalty) {
   named_dvariable::operator=(bounded_value(x(index++), lower_bound, upper_bound, penalty));
 }
 

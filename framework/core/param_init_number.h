@@ -12,6 +12,7 @@ class param_init_number : public named_dvariable, public initial_params {
   void allocate(const char* name) { allocate(1, name); }
 
   void set_from_independent(const dvar_vector& x, int& index, dvariable& penalty) override;
+  void set_value_from_independent(const dvector& x, int& index, double& penalty) override;
   void distance_to_bounds(dvector& lower, dvector& upper, int& index) const override;
   void copy_to_independent(dvector& x, int& index) const override;
   void set_from_model_values(const dvector& v, int& index) override;
@@ -39,6 +40,7 @@ class param_init_bounded_number : public param_init_number {
   void allocate(double lower, double upper, const char* name) { allocate(lower, upper, 1, name); }
 
   void set_from_independent(const dvar_vector& x, int& index, dvariable& penalty) override;
+  void set_value_from_independent(const dvector& x, int& index, double& penalty) override;
   void distance_to_bounds(dvector& lower, dvector& upper, int& index) const override;
   void copy_to_independent(dvector& x, int& index) const override;
   void transform_derivative(dvector& d, const dvector& x, int& index) const override;

@@ -74,6 +74,13 @@ dvariable parameter_registry::set_from_independent(const dvar_vector& x) {
   return penalty;
 }
 
+double parameter_registry::set_values_from_independent(const dvector& x) {
+  double penalty = 0.0;
+  int index = 1;
+  for_each_active([&](initial_params& p) { p.set_value_from_independent(x, index, penalty); });
+  return penalty;
+}
+
 double parameter_registry::set_from_independent_recording(const dvar_vector& x,
                                                           dvector& penalties) {
   dvariable penalty = 0.0;

@@ -25,6 +25,8 @@ class parameter_registry {
   static void copy_to_independent(dvector& x);
   // Sets the objects from x and returns the sum of the bound penalties.
   static dvariable set_from_independent(const dvar_vector& x);
+  // The same with derivative recording off: the values from x, and the penalty.
+  static double set_values_from_independent(const dvector& x);
   // As set_from_independent, with one running penalty whose value after object k is stored
   // in penalties(k); returns the sum of the stored values.
   static double set_from_independent_recording(const dvar_vector& x, dvector& penalties);
