@@ -115,6 +115,36 @@ TEST(study_resume_test, OtherOptionsInTheSameDirectoryAreRefused) {
   EXPECT_EQ(run.study("jitter", {"--resume", "--dry-run"}), 0) << run.standard_error();
 }
 
+TEST(study_resume_test, AChainsPlansBurnInIsHeldLikeItsOtherOptions) {
+  study_run run;
+  const std::vector<std::string> adaptive = {"--draws", "600", "--sampler", "adaptive",
+                                             "--dry-run"};
+  std::vector<std::string> with_burn_in = adaptive;
+  with_burn_in.insert(with_burn_in.end(), {"--burn-in", "400"});
+  ASSERT_EQ(run.study("chains", with_burn_in), 0) << run.standard_error();
+  EXPECT_EQ(run.study("chains", adaptive), 1);
+  EXPECT_NE(run.standard_error().find("holds a study planned with burn_in 400, not 0"),
+            std::string::npos)
+      << run.standard_error();
+  EXPECT_EQ(run.study("chains", {"--resume", "--dry-run"}), 0) << run.standard_error();
+}
+
+// A plan written before the choice of sampler and burn-in ran the specified sampler; a
+// study with the same options is the same study.
+TEST(study_resume_test, APlanFromBeforeTheSamplerOptionsReadsAsTheirDefaults) {
+  study_run run;
+  ASSERT_EQ(run.study("chains", {"--draws", "600", "--dry-run"}), 0) << run.standard_error();
+  nlohmann::json plan = run.json("out/chains/plan.json");
+  plan["options"].erase("sampler");
+  plan["options"].erase("burn_in");
+  run.write_file("out/chains/plan.json", plan.dump());
+  EXPECT_EQ(run.study("chains", {"--draws", "600", "--dry-run"}), 0) << run.standard_error();
+  EXPECT_EQ(run.study("chains", {"--draws", "600", "--sampler", "adaptive", "--dry-run"}), 1);
+  EXPECT_NE(run.standard_error().find("planned with sampler \"specified\", not \"adaptive\""),
+            std::string::npos)
+      << run.standard_error();
+}
+
 TEST(study_resume_test, DryRunWritesThePlanAndRunsNothing) {
   study_run run;
   ASSERT_EQ(run.study("retro", {"--peels", "2", "--dry-run"}), 0) << run.standard_error();

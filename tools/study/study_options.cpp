@@ -188,8 +188,7 @@ nlohmann::ordered_json options_record(study_kind kind, const kind_options& optio
       record["save"] = options.save;
       record["seed"] = options.seed;
       record["sampler"] = options.sampler;
-      // Left out at the default, so that plans from before the option read the same.
-      if (options.burn_in > 0) record["burn_in"] = options.burn_in;
+      record["burn_in"] = options.burn_in;
       break;
   }
   return record;
@@ -219,6 +218,7 @@ kind_options options_from_record(study_kind kind, const nlohmann::ordered_json& 
         options.seed = record.at("seed").get<std::uint64_t>();
         // Plans from before the choice of sampler ran the specified one.
         options.sampler = record.value("sampler", std::string("specified"));
+        // And without a burn-in of their own, a third.
         options.burn_in = record.value("burn_in", 0);
         break;
     }

@@ -47,14 +47,17 @@ kind_options settle_options(const study_request& request, const study_layout& la
     }
     return request.options;
   }
-  const nlohmann::ordered_json saved = read_json(layout.plan_file()).at("options");
-  kind_options options = options_from_record(request.kind, saved);
+  const kind_options options =
+      options_from_record(request.kind, read_json(layout.plan_file()).at("options"));
+  // The plan as this version writes it, so that an option an older plan lacks compares as
+  // the default that plan ran with.
+  const nlohmann::ordered_json plan = options_record(request.kind, options);
   const nlohmann::ordered_json requested = options_record(request.kind, request.options);
   for (const auto& [name, value] : requested.items()) {
     const bool given = name == "data" || request.given.count(name) > 0;
-    if ((given || !request.resume) && saved.value(name, nlohmann::ordered_json()) != value) {
+    if ((given || !request.resume) && plan.value(name, nlohmann::ordered_json()) != value) {
       throw study_error(layout.study_directory().string() + " holds a study planned with " + name +
-                        " " + saved.value(name, nlohmann::ordered_json()).dump() + ", not " +
+                        " " + plan.value(name, nlohmann::ordered_json()).dump() + ", not " +
                         value.dump() + ": use another --out, or remove that directory");
     }
   }
