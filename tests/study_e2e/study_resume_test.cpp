@@ -104,30 +104,46 @@ TEST(study_resume_test, AFailingTaskIsReportedAndTheOthersAreUnaffected) {
   EXPECT_EQ(study["summary"]["starts"].size(), 2u);
 }
 
-TEST(study_resume_test, OtherOptionsInTheSameDirectoryAreRefused) {
-  study_run run;
-  ASSERT_EQ(run.study("jitter", {"--fits", "2", "--dry-run"}), 0) << run.standard_error();
-  EXPECT_EQ(run.study("jitter", {"--fits", "3", "--dry-run"}), 1);
-  EXPECT_NE(run.standard_error().find("holds a study planned with fits 2, not 3"),
-            std::string::npos)
-      << run.standard_error();
-  // --resume takes the plan's options.
-  EXPECT_EQ(run.study("jitter", {"--resume", "--dry-run"}), 0) << run.standard_error();
+struct replanned_study {
+  const char* name;
+  const char* kind;
+  std::vector<std::string> planned;
+  std::vector<std::string> other;
+  const char* message;
+};
+
+void PrintTo(const replanned_study& c, std::ostream* os) {
+  *os << c.name;
 }
 
-TEST(study_resume_test, AChainsPlansBurnInIsHeldLikeItsOtherOptions) {
+class other_options_test : public testing::TestWithParam<replanned_study> {};
+
+TEST_P(other_options_test, AreRefusedInTheSameDirectoryAndResumeTakesThePlans) {
+  const replanned_study& c = GetParam();
   study_run run;
-  const std::vector<std::string> adaptive = {"--draws", "600", "--sampler", "adaptive",
-                                             "--dry-run"};
-  std::vector<std::string> with_burn_in = adaptive;
-  with_burn_in.insert(with_burn_in.end(), {"--burn-in", "400"});
-  ASSERT_EQ(run.study("chains", with_burn_in), 0) << run.standard_error();
-  EXPECT_EQ(run.study("chains", adaptive), 1);
-  EXPECT_NE(run.standard_error().find("holds a study planned with burn_in 400, not 0"),
-            std::string::npos)
-      << run.standard_error();
-  EXPECT_EQ(run.study("chains", {"--resume", "--dry-run"}), 0) << run.standard_error();
+  const auto dry_run = [](std::vector<std::string> arguments) {
+    arguments.push_back("--dry-run");
+    return arguments;
+  };
+  ASSERT_EQ(run.study(c.kind, dry_run(c.planned)), 0) << run.standard_error();
+  EXPECT_EQ(run.study(c.kind, dry_run(c.other)), 1);
+  EXPECT_NE(run.standard_error().find(c.message), std::string::npos) << run.standard_error();
+  EXPECT_EQ(run.study(c.kind, {"--resume", "--dry-run"}), 0) << run.standard_error();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    study_resume_test, other_options_test,
+    testing::Values(replanned_study{"Fits",
+                                    "jitter",
+                                    {"--fits", "2"},
+                                    {"--fits", "3"},
+                                    "holds a study planned with fits 2, not 3"},
+                    replanned_study{"BurnIn",
+                                    "chains",
+                                    {"--draws", "600", "--sampler", "adaptive", "--burn-in", "400"},
+                                    {"--draws", "600", "--sampler", "adaptive"},
+                                    "holds a study planned with burn_in 400, not 0"}),
+    [](const testing::TestParamInfo<replanned_study>& info) { return info.param.name; });
 
 // A plan written before the choice of sampler and burn-in ran the specified sampler; a
 // study with the same options is the same study.
