@@ -199,6 +199,20 @@ char* put_digits(std::uint64_t digits, int count, char* text) {
   return text + count;
 }
 
+// The exponent of scientific notation as printf writes it: a sign and at least two digits.
+char* write_exponent(int exponent, char* text) {
+  *text++ = 'e';
+  *text++ = exponent < 0 ? '-' : '+';
+  int magnitude = std::abs(exponent);
+  if (magnitude >= 100) {
+    *text++ = static_cast<char>('0' + magnitude / 100);
+    magnitude %= 100;
+  }
+  *text++ = static_cast<char>('0' + magnitude / 10);
+  *text++ = static_cast<char>('0' + magnitude % 10);
+  return text;
+}
+
 // The eight decimal digits of n < 10^8, leading zeros included, one to a byte in the order
 // they are written, each as its value: four lanes of two digits, then eight of one, each
 // quotient a multiply and shift, with no division and no loop.
@@ -243,17 +257,7 @@ char* short_general_notation(std::uint32_t digits, int precision, int exponent, 
   } else {
     text += whole_digits;
   }
-  if (fixed) return text;
-  *text++ = 'e';
-  *text++ = exponent < 0 ? '-' : '+';
-  int magnitude = std::abs(exponent);
-  if (magnitude >= 100) {
-    *text++ = static_cast<char>('0' + magnitude / 100);
-    magnitude %= 100;
-  }
-  *text++ = static_cast<char>('0' + magnitude / 10);
-  *text++ = static_cast<char>('0' + magnitude % 10);
-  return text;
+  return fixed ? text : write_exponent(exponent, text);
 }
 
 // What "%.*g" writes for x in the C locale, into text; the end of the text, or null where
@@ -294,17 +298,7 @@ char* general_notation(double x, int precision, char* text) {
     *text++ = '.';
     text = put_digits(digits % fraction_scale, fraction_digits, text);
   }
-  if (fixed) return text;
-  *text++ = 'e';
-  *text++ = exponent < 0 ? '-' : '+';
-  int magnitude = std::abs(exponent);
-  if (magnitude >= 100) {
-    *text++ = static_cast<char>('0' + magnitude / 100);
-    magnitude %= 100;
-  }
-  *text++ = static_cast<char>('0' + magnitude / 10);
-  *text++ = static_cast<char>('0' + magnitude % 10);
-  return text;
+  return fixed ? text : write_exponent(exponent, text);
 }
 
 // Room for the longest text of a double in general notation with up to 17 digits.

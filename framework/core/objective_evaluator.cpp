@@ -27,10 +27,7 @@ void objective_evaluator::set_parameters(const dvector& x) const {
 double objective_evaluator::value(const dvector& x) const {
   const recording_scope recording(false);
   const double penalty = parameter_registry::set_values_from_independent(x);
-  objective_function_value& objective = objective_function_value::current();
-  objective = 0.0;
-  evaluate_model_();
-  return penalty + ::value(objective);
+  return penalty + ::value(run_model());
 }
 
 double objective_evaluator::value_and_gradient(const dvector& x, dvector& g) const {
@@ -42,16 +39,19 @@ double objective_evaluator::value_and_gradient(const dvector& x, dvector& g) con
 
 void objective_evaluator::record_at(const dvector& x) const {
   parameter_registry::set_from_independent(make_independent(x));
-  objective_function_value::current() = 0.0;
-  evaluate_model_();
+  run_model();
 }
 
 // The total is the last value recorded, so that a reverse sweep from it gives dF/dx.
 double objective_evaluator::evaluate(const dvector& x) const {
   dvariable total = parameter_registry::set_from_independent(make_independent(x));
+  total += run_model();
+  return ::value(total);
+}
+
+objective_function_value& objective_evaluator::run_model() const {
   objective_function_value& objective = objective_function_value::current();
   objective = 0.0;
   evaluate_model_();
-  total += objective;
-  return ::value(total);
+  return objective;
 }

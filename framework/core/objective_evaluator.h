@@ -4,6 +4,8 @@
 
 #include "linalg/dvector.h"
 
+class objective_function_value;
+
 // The one way to evaluate the model at a point x of the independent variables (the active
 // parameters on the minimizer's scale, in declaration order). Each evaluation sets the
 // parameter objects from x, zeroes the model's objective and runs the model; the value is
@@ -33,6 +35,8 @@ class objective_evaluator {
 
  private:
   double evaluate(const dvector& x) const;
+  // The model's objective, set to 0 and then computed at the current parameter values.
+  objective_function_value& run_model() const;
 
   std::function<void()> evaluate_model_;
 };
