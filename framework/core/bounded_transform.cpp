@@ -36,7 +36,7 @@ double boundpin(double v, double a, double b) {
 
 double bounded_transform_derivative(double y, double a, double b, int sampling_mode) {
   if (sampling_mode == 0) {
-    return std::cos(quarter_period * y) * (b - a) * half_width * quarter_period;
+    return bounded_transform_derivative_from_cosine(std::cos(quarter_period * y), a, b);
   }
   const double h = 1e-6;
   if (y > 0.99999) {

@@ -24,6 +24,10 @@ class initial_params {
   virtual void copy_model_value(dvector& v, int& index) const = 0;
   virtual void restore_model_value(const dvector& v, int& index) = 0;
   virtual void transform_derivative(dvector& d, const dvector& x, int& index) const = 0;
+  // set_value_from_independent and transform_derivative in one, for the sampler that needs
+  // both at every draw.
+  virtual void set_value_and_derivative_from_independent(const dvector& x, int& index,
+                                                         double& penalty, dvector& d);
   virtual int size() const = 0;
   virtual void write_text_value(std::ostream& os) const = 0;
   virtual void write_binary_value(uostream& os) const = 0;

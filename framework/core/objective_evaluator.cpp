@@ -30,6 +30,13 @@ double objective_evaluator::value(const dvector& x) const {
   return penalty + ::value(run_model());
 }
 
+double objective_evaluator::value(const dvector& x, dvector& transform_derivative) const {
+  const recording_scope recording(false);
+  const double penalty =
+      parameter_registry::set_values_and_derivatives_from_independent(x, transform_derivative);
+  return penalty + ::value(run_model());
+}
+
 double objective_evaluator::value_and_gradient(const dvector& x, dvector& g) const {
   const recording_scope recording(true);
   const double f = evaluate(x);

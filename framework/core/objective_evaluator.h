@@ -25,6 +25,8 @@ class objective_evaluator {
 
   // F(x), without recording derivatives; the recording state is left as found.
   double value(const dvector& x) const;
+  // The same, and in d(i) the derivative of the value of the parameter at x(i) by x(i).
+  double value(const dvector& x, dvector& transform_derivative) const;
   // F(x), and its gradient in g(g.indexmin()...) by one recorded evaluation and one
   // reverse sweep; the recording state is left as found.
   double value_and_gradient(const dvector& x, dvector& g) const;

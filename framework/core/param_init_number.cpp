@@ -86,6 +86,23 @@ void param_init_bounded_number::set_value_from_independent(const dvector& x, int
   named_dvariable::operator=(bounded_value(x(index++), lower_bound, upper_bound, penalty));
 }
 
+// The sine and the cosine of the one angle from one call: the same bits as two calls.
+void param_init_bounded_number::set_value_and_derivative_from_independent(const dvector& x,
+                                                                          int& index,
+                                                                          double& penalty,
+                                                                          dvector& d) {
+  if (sampling_mode() != 0) {
+    initial_params::set_value_and_derivative_from_independent(x, index, penalty, d);
+    return;
+  }
+  double sine = 0.0;
+  double cosine = 0.0;
+  sincos(sine_transform::quarter_period * x(index), &sine, &cosine);
+  named_dvariable::operator=(bounded_value_from_sine(sine, lower_bound, upper_bound, penalty));
+  d(index) = bounded_transform_derivative_from_cosine(cosine, lower_bound, upper_bound);
+  ++index;
+}
+
 void param_init_bounded_number::distance_to_bounds(dvector& lower, dvector& upper,
                                                    int& index) const {
   lower(index) = lower_bound - value();

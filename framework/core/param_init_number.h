@@ -44,6 +44,8 @@ class param_init_bounded_number : public param_init_number {
   void distance_to_bounds(dvector& lower, dvector& upper, int& index) const override;
   void copy_to_independent(dvector& x, int& index) const override;
   void transform_derivative(dvector& d, const dvector& x, int& index) const override;
+  void set_value_and_derivative_from_independent(const dvector& x, int& index, double& penalty,
+                                                 dvector& d) override;
 
   double lower_bound = 0.0;
   double upper_bound = 0.0;

@@ -11,6 +11,13 @@ void initial_params::register_parameter() {
   parameter_registry::add(this);
 }
 
+void initial_params::set_value_and_derivative_from_independent(const dvector& x, int& index,
+                                                               double& penalty, dvector& d) {
+  int derivative_index = index;
+  set_value_from_independent(x, index, penalty);
+  transform_derivative(d, x, derivative_index);
+}
+
 bool initial_params::active() const {
   return phase_start >= 0 && phase_start <= current_phase();
 }
@@ -93,6 +100,16 @@ double parameter_registry::set_from_independent_recording(const dvar_vector& x,
     total += penalties(object_number);
   });
   return total;
+}
+
+double parameter_registry::set_values_and_derivatives_from_independent(const dvector& x,
+                                                                       dvector& d) {
+  double penalty = 0.0;
+  int index = 1;
+  for_each_active([&](initial_params& p) {
+    p.set_value_and_derivative_from_independent(x, index, penalty, d);
+  });
+  return penalty;
 }
 
 int parameter_registry::transform_derivative(dvector& d, const dvector& x) {

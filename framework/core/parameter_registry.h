@@ -31,6 +31,8 @@ class parameter_registry {
   // in penalties(k); returns the sum of the stored values.
   static double set_from_independent_recording(const dvar_vector& x, dvector& penalties);
   static int transform_derivative(dvector& d, const dvector& x);
+  // set_values_from_independent, with transform_derivative's d(i) = d value / d x(i).
+  static double set_values_and_derivatives_from_independent(const dvector& x, dvector& d);
   static void set_from_model_values(const dvector& v);
   static void copy_model_values(dvector& v);
   static void restore_model_values(const dvector& v);

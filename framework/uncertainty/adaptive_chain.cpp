@@ -26,18 +26,17 @@ adaptive_chain::adaptive_chain(const objective_evaluator& evaluator, chain_state
 
 void adaptive_chain::start_at(const dvector& y) {
   proposal_ = y;
-  const double log_density = -evaluator_.value(proposal_);
-  take_proposal(log_density + log_jacobian(proposal_, proposal_signs_));
+  const double log_density = -evaluator_.value(proposal_, derivative_);
+  take_proposal(log_density + log_jacobian(proposal_signs_));
   state_.log_density = log_density;
 }
 
 // One log of the product instead of a log per coordinate: a draw's logs are a sixth of its
 // time. The product is folded into the sum before it could leave the range of doubles.
-double adaptive_chain::log_jacobian(const dvector& y, dvector& signs) {
-  parameter_registry::transform_derivative(derivative_, y);
+double adaptive_chain::log_jacobian(dvector& signs) const {
   double sum = 0.0;
   double product = 1.0;
-  for (int i = 1; i <= y.size(); ++i) {
+  for (int i = 1; i <= derivative_.size(); ++i) {
     const double d = derivative_(i);
     signs(i) = d < 0.0 ? -1.0 : 1.0;
     product *= std::fabs(d);
@@ -85,8 +84,8 @@ double adaptive_chain::reverse_correction() const {
 
 double adaptive_chain::step() {
   propose();
-  const double log_density = -evaluator_.value(proposal_);
-  const double log_target = log_density + log_jacobian(proposal_, proposal_signs_);
+  const double log_density = -evaluator_.value(proposal_, derivative_);
+  const double log_target = log_density + log_jacobian(proposal_signs_);
   double log_ratio = log_target - log_target_;
   bool changed_branch = false;
   for (int i = 1; i <= proposal_.size(); ++i) changed_branch |= proposal_signs_(i) != signs_(i);

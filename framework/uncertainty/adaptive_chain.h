@@ -38,8 +38,9 @@ class adaptive_chain {
   const dvector& principal_point() const { return principal_; }
 
  private:
-  // Log |dv/dy| at y; signs receives the sign of each dv/dy.
-  double log_jacobian(const dvector& y, dvector& signs);
+  // Log |dv/dy| from the derivatives the last evaluation left in derivative_; signs
+  // receives the sign of each dv/dy.
+  double log_jacobian(dvector& signs) const;
   void propose();
   double reverse_correction() const;
   void take_proposal(double log_target);

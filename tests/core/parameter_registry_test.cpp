@@ -224,6 +224,29 @@ TEST_F(ParameterRegistryTest, TransformDerivativeFollowsTheSamplingMode) {
   }
 }
 
+// The sampler's pass that sets the values and takes the derivatives at once must give the
+// bits of the two separate passes, in either sampling mode and on either branch of a sine.
+TEST_F(ParameterRegistryTest, ValuesWithDerivativesAreThoseOfTheSeparatePasses) {
+  current_phase() = 3;
+  for (const dvector& x :
+       {make_dvector({0.4, -0.7, 2.0, 0.9}), make_dvector({1.7, -3.1, -250.0, 0.0}),
+        make_dvector({-0.999999, 12.5, 1e-3, 1.0000001})}) {
+    for (int mode : {0, 1}) {
+      sampling_mode() = mode;
+      const double penalty = parameter_registry::set_values_from_independent(x);
+      const std::vector<double> separate = values();
+      dvector derivative(1, 4);
+      parameter_registry::transform_derivative(derivative, x);
+
+      dvector together(1, 4);
+      EXPECT_EQ(parameter_registry::set_values_and_derivatives_from_independent(x, together),
+                penalty);
+      EXPECT_EQ(values(), separate);
+      for (int i = 1; i <= 4; ++i) EXPECT_EQ(together(i), derivative(i)) << "mode " << mode;
+    }
+  }
+}
+
 TEST_F(ParameterRegistryTest, EveryObjectIsWrittenActiveOrNot) {
   std::ostringstream text;
   parameter_registry::write_text_values(text);
