@@ -7,6 +7,7 @@
 #include "framework/core/parameter_registry.h"
 #include "framework/uncertainty/saved_chain.h"
 #include "model/parameter_table.h"
+#include "tools/report/bracketed_quantiles.h"
 #include "tools/report/chain_diagnostics.h"
 #include "tools/report/fit_series.h"
 #include "tools/report/input_error.h"
@@ -94,24 +95,28 @@ void add_posterior_bands(const std::vector<saved_states>& chains, std::size_t dr
                          const model_session& session, nlohmann::ordered_json& fit) {
   const int years = session.model().nyrs;
   const int n = session.active_count();
-  std::vector<std::vector<double>> samples(static_cast<std::size_t>(fitted_series_count * years));
-  for (std::vector<double>& values : samples) values.reserve(chains.size() * draws);
+  const std::size_t series = static_cast<std::size_t>(fitted_series_count * years);
+  const std::size_t positions = chains.size() * draws;
+  bracketed_quantiles quantiles_of_draws(series, positions, {0.025, 0.5, 0.975});
   dvector state(1, n);
-  for (const saved_states& chain : chains) {
-    for (std::size_t k = 0; k < draws; ++k) {
-      for (int j = 0; j < n; ++j) state(j + 1) = chain.draws[k][static_cast<std::size_t>(j)];
-      session.evaluate_natural(state);
-      const Eigen::MatrixXd predictions = predicted_biomass(session);
-      for (int s = 0; s < fitted_series_count; ++s) {
-        for (int t = 0; t < years; ++t)
-          samples[static_cast<std::size_t>(s * years + t)].push_back(predictions(s, t));
-      }
+  std::vector<double> values(series);
+  const auto predictions_at = [&](std::size_t position) {
+    const std::vector<double>& draw = chains[position / draws].draws[position % draws];
+    for (int j = 0; j < n; ++j) state(j + 1) = draw[static_cast<std::size_t>(j)];
+    session.evaluate_natural(state);
+    const Eigen::MatrixXd predictions = predicted_biomass(session);
+    for (int s = 0; s < fitted_series_count; ++s) {
+      for (int t = 0; t < years; ++t)
+        values[static_cast<std::size_t>(s * years + t)] = predictions(s, t);
     }
+    return values.data();
+  };
+  for (std::size_t k = 0; k < positions; k += quantiles_of_draws.stride())
+    quantiles_of_draws.add_sample(predictions_at(k));
+  while (!quantiles_of_draws.settled()) {
+    for (std::size_t k = 0; k < positions; ++k) quantiles_of_draws.add(predictions_at(k));
   }
-  std::vector<std::vector<double>> bands(samples.size());
-  for_each_index(samples.size(), [&](std::size_t i) {
-    bands[i] = quantiles(std::move(samples[i]), {0.025, 0.5, 0.975});
-  });
+  const std::vector<std::vector<double>> bands = quantiles_of_draws.results();
   for (nlohmann::ordered_json& series : fit) {
     if (series["kind"] != "biomass") continue;
     const auto found = std::find(fitted_series_names.begin(), fitted_series_names.end(),
