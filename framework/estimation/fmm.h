@@ -74,6 +74,9 @@ class fmm {
 
   int n_;
   const quasi_newton_options options_;
+  // Only a terminal is looked at for keys; asking whether it is one costs a system call,
+  // which a batch run would pay at every evaluation.
+  const bool watching_keys_;
   minimization_summary summary_;
   int return_code_ = 0;
   dfsdmat factor_;
