@@ -12,13 +12,13 @@ namespace {
 void area_block(std::ostream& os, const char* area_label, const dvector& observed,
                 const char* predicted_label, const dvar_vector& share, const dvar_vector& total,
                 const char* catch_label, const dvector& catches) {
-  os << "observed biomass_" << area_label << ": " << observed << std::endl;
-  os << "predicted biomass_" << area_label << "=" << predicted_label << std::endl;
+  os << "observed biomass_" << area_label << ": " << observed << '\n';
+  os << "predicted biomass_" << area_label << "=" << predicted_label << '\n';
   for (int t = share.indexmin(); t <= share.indexmax(); ++t) {
-    os << value(share(t)) * value(total(t)) << std::endl;
+    os << value(share(t)) * value(total(t)) << '\n';
   }
-  os << catch_label << catches << std::endl;
-  os << "" << std::endl;
+  os << catch_label << catches << '\n';
+  os << '\n';
 }
 
 }  // namespace
@@ -36,15 +36,16 @@ void model_parameters::write_model_report() {
   report.close();
 }
 
+// No std::endl: a flush of the file is a system call, and the report has hundreds of lines.
 void model_parameters::write_report(std::ostream& os) const {
-  os << "observed biomass_P_tot" << obs_bio_P_tot << std::endl;
-  os << "predicted biomass_P_tot" << pred_bio_P_tot << std::endl;
-  os << "obs_catch_P_tot" << obs_catch_P_tot << std::endl;
-  os << "" << std::endl;
-  os << "observed biomass_F_tot: " << obs_bio_F_tot << std::endl;
-  os << "predicted biomass_F_tot: " << pred_bio_F_tot << std::endl;
-  os << "obs_catch_F_tot: " << obs_catch_F_tot << std::endl;
-  os << "" << std::endl;
+  os << "observed biomass_P_tot" << obs_bio_P_tot << '\n';
+  os << "predicted biomass_P_tot" << pred_bio_P_tot << '\n';
+  os << "obs_catch_P_tot" << obs_catch_P_tot << '\n';
+  os << '\n';
+  os << "observed biomass_F_tot: " << obs_bio_F_tot << '\n';
+  os << "predicted biomass_F_tot: " << pred_bio_F_tot << '\n';
+  os << "obs_catch_F_tot: " << obs_catch_F_tot << '\n';
+  os << '\n';
   const struct {
     const char* name;
     const dvector& observed;
@@ -59,24 +60,24 @@ void model_parameters::write_report(std::ostream& os) const {
       {"S_SNE", obs_bio_S_SNE, pred_bio_S_SNE, obs_catch_S_SNE},
   };
   for (const auto& series : area_series) {
-    os << "observed biomass_" << series.name << series.observed << std::endl;
-    os << "predicted biomass_" << series.name << series.predicted << std::endl;
-    os << "obs_catch_" << series.name << series.catches << std::endl;
-    os << "" << std::endl;
+    os << "observed biomass_" << series.name << series.observed << '\n';
+    os << "predicted biomass_" << series.name << series.predicted << '\n';
+    os << "obs_catch_" << series.name << series.catches << '\n';
+    os << '\n';
   }
-  os << "" << std::endl;
-  os << " prop_GB_P=   " << prop_GB_P << std::endl;
-  os << "" << std::endl;
-  os << " prop_GOM_P=  " << prop_GOM_P << std::endl;
-  os << "" << std::endl;
-  os << " prop_SNE_P=  " << prop_SNE_P << std::endl;
-  os << "" << std::endl;
-  os << " prop_GB_F=   " << prop_GB_F << std::endl;
-  os << "" << std::endl;
-  os << " prop_GOM_F=  " << prop_GOM_F << std::endl;
-  os << "" << std::endl;
-  os << " prop_SNE_F=  " << prop_SNE_F << std::endl;
-  os << "" << std::endl;
+  os << '\n';
+  os << " prop_GB_P=   " << prop_GB_P << '\n';
+  os << '\n';
+  os << " prop_GOM_P=  " << prop_GOM_P << '\n';
+  os << '\n';
+  os << " prop_SNE_P=  " << prop_SNE_P << '\n';
+  os << '\n';
+  os << " prop_GB_F=   " << prop_GB_F << '\n';
+  os << '\n';
+  os << " prop_GOM_F=  " << prop_GOM_F << '\n';
+  os << '\n';
+  os << " prop_SNE_F=  " << prop_SNE_F << '\n';
+  os << '\n';
   area_block(os, "P_GB", obs_bio_P_GB, "prop_GB_P*pred_bio_P_tot", prop_GB_P, pred_bio_P_tot,
              "obs_catch_P_GB: ", obs_catch_P_GB);
   area_block(os, "P_GOM", obs_bio_P_GOM, "prop_GOM_P*pred_bio_P_tot", prop_GOM_P, pred_bio_P_tot,
