@@ -253,9 +253,10 @@ void PrintTo(const limit_case& c, std::ostream* os) {
 
 const limit_case limit_cases[] = {
     // Out of file descriptors the data file is there but cannot be opened, and a default
-    // parameter file that may be there cannot be skipped either.
+    // parameter file that may be there cannot be skipped either. Whatever the test runner
+    // left open is closed first, so that exactly one descriptor is free.
     {"FileDescriptors",
-     "ulimit -n 5",
+     "exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&- && ulimit -n 4",
      {"-est"},
      "Error trying to open data input file shoal.dat\nshoal.dat: Too many open files\n"
      "Error trying to open binary inoput par file shoal.bin\n"
