@@ -1,10 +1,10 @@
 #include <iostream>
 #include <string>
 
+#include "base/open_failure.h"
 #include "base/text_output_file.h"
 #include "framework/core/phase_file_names.h"
 #include "framework/core/phases.h"
-#include "base/open_failure.h"
 #include "model/model_parameters.h"
 
 namespace {
@@ -65,19 +65,15 @@ void model_parameters::write_report(std::ostream& os) const {
     os << "obs_catch_" << series.name << series.catches << '\n';
     os << '\n';
   }
+  const struct {
+    const char* label;
+    const dvar_vector& shares;
+  } share_series[] = {
+      {" prop_GB_P=   ", prop_GB_P}, {" prop_GOM_P=  ", prop_GOM_P}, {" prop_SNE_P=  ", prop_SNE_P},
+      {" prop_GB_F=   ", prop_GB_F}, {" prop_GOM_F=  ", prop_GOM_F}, {" prop_SNE_F=  ", prop_SNE_F},
+  };
   os << '\n';
-  os << " prop_GB_P=   " << prop_GB_P << '\n';
-  os << '\n';
-  os << " prop_GOM_P=  " << prop_GOM_P << '\n';
-  os << '\n';
-  os << " prop_SNE_P=  " << prop_SNE_P << '\n';
-  os << '\n';
-  os << " prop_GB_F=   " << prop_GB_F << '\n';
-  os << '\n';
-  os << " prop_GOM_F=  " << prop_GOM_F << '\n';
-  os << '\n';
-  os << " prop_SNE_F=  " << prop_SNE_F << '\n';
-  os << '\n';
+  for (const auto& series : share_series) os << series.label << series.shares << "\n\n";
   area_block(os, "P_GB", obs_bio_P_GB, "prop_GB_P*pred_bio_P_tot", prop_GB_P, pred_bio_P_tot,
              "obs_catch_P_GB: ", obs_catch_P_GB);
   area_block(os, "P_GOM", obs_bio_P_GOM, "prop_GOM_P*pred_bio_P_tot", prop_GOM_P, pred_bio_P_tot,
