@@ -4,7 +4,7 @@
 #include <string>
 
 bounded_log::bounded_log(std::FILE* file, log_limits limits)
-    : file_(file), limits_(limits), tail_(limits.tail_bytes) {}
+    : file_(file), limits_(limits), tail_(new char[limits.tail_bytes]) {}
 
 void bounded_log::append(std::string_view bytes) {
   if (head_open_) {
@@ -36,7 +36,7 @@ void bounded_log::append(std::string_view bytes) {
 }
 
 void bounded_log::keep_in_tail(std::string_view bytes) {
-  const std::size_t capacity = tail_.size();
+  const std::size_t capacity = limits_.tail_bytes;
   const std::size_t overflow =
       tail_size_ + bytes.size() > capacity ? tail_size_ + bytes.size() - capacity : 0;
   if (overflow == 0) {
@@ -47,7 +47,7 @@ void bounded_log::keep_in_tail(std::string_view bytes) {
   }
   omitted_ += overflow;
   if (bytes.size() >= capacity) {
-    std::copy(bytes.end() - static_cast<std::ptrdiff_t>(capacity), bytes.end(), tail_.begin());
+    std::copy(bytes.end() - static_cast<std::ptrdiff_t>(capacity), bytes.end(), tail_.get());
     tail_start_ = 0;
     tail_size_ = capacity;
     return;
@@ -56,21 +56,21 @@ void bounded_log::keep_in_tail(std::string_view bytes) {
   tail_size_ -= overflow;
   const std::size_t end = (tail_start_ + tail_size_) % capacity;
   const std::size_t first = std::min(bytes.size(), capacity - end);
-  std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(first),
-            tail_.begin() + static_cast<std::ptrdiff_t>(end));
-  std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(first), bytes.end(), tail_.begin());
+  std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(first), tail_.get() + end);
+  std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(first), bytes.end(), tail_.get());
   tail_size_ += bytes.size();
 }
 
 std::string_view bounded_log::tail_part(std::size_t from, std::size_t count) const {
-  const std::size_t begin = (tail_start_ + from) % tail_.size();
-  return {tail_.data() + begin, std::min(count, tail_.size() - begin)};
+  const std::size_t begin = (tail_start_ + from) % limits_.tail_bytes;
+  return {tail_.get() + begin, std::min(count, limits_.tail_bytes - begin)};
 }
 
 std::size_t bounded_log::unfinished_line_at_tail_start() const {
   if (last_omitted_ends_line_) return 0;
   std::size_t length = 0;
-  while (length < tail_size_ && tail_[(tail_start_ + length) % tail_.size()] != '\n') ++length;
+  while (length < tail_size_ && tail_[(tail_start_ + length) % limits_.tail_bytes] != '\n')
+    ++length;
   return length < tail_size_ ? length + 1 : length;
 }
 

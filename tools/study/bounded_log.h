@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // How much of a console a log keeps: its first head_bytes and its last tail_bytes.
 struct log_limits {
@@ -39,8 +39,9 @@ class bounded_log {
   std::string head_line_;
   bool head_open_ = true;
   bool write_failed_ = false;
-  // A ring: the oldest held byte is at tail_start_.
-  std::vector<char> tail_;
+  // A ring of limits_.tail_bytes: the oldest held byte is at tail_start_. Not zeroed, so that
+  // the memory of a tail a short console never reaches is never touched.
+  std::unique_ptr<char[]> tail_;
   std::size_t tail_start_ = 0;
   std::size_t tail_size_ = 0;
   std::size_t omitted_ = 0;
