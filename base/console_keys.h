@@ -15,6 +15,18 @@ bool input_is_terminal();
 // True when a key can be read at once; never blocks, and never true off a terminal.
 bool key_waiting();
 
+// key_waiting for a loop that looks at every step. Whether standard input is a terminal is
+// settled once, when the watch is made: asking is a system call, which a batch run would
+// otherwise pay at every step.
+class key_watch {
+ public:
+  key_watch() : terminal_(input_is_terminal()) {}
+  bool key_waiting() const { return terminal_ && ::key_waiting(); }
+
+ private:
+  bool terminal_;
+};
+
 // One key (0..255), waiting for it if necessary; kNoKey off a terminal, at end of input, or
 // when this process cannot read the terminal (it runs in the background).
 int read_key();

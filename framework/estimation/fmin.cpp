@@ -176,7 +176,7 @@ void fmm::resume_after_trial(double& f, dvector& x, dvector& g) {
 // user asked to stop.
 bool fmm::poll_console(double& f, dvector& x, dvector& g) {
   const bool check_now = summary_.evaluation_count == options_.check_at_evaluation;
-  if (!check_now && interrupt_flag == 0 && !(watching_keys_ && key_waiting())) return false;
+  if (!check_now && interrupt_flag == 0 && !keys_.key_waiting()) return false;
   int command = 'C';
   if (!check_now) {
     const int key = read_key();

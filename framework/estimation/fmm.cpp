@@ -3,14 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "base/console_keys.h"
 #include "base/hooks.h"
 #include "base/interrupt_handler.h"
 
 fmm::fmm(int n, const quasi_newton_options& options)
     : n_(n),
       options_(options),
-      watching_keys_(input_is_terminal()),
       factor_(n),
       work_(1, 4 * n),
       recent_values_(1, 10),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/console_keys.h"
 #include "framework/estimation/derivative_checker.h"
 #include "framework/estimation/dfsdmat.h"
 #include "framework/estimation/minimization_summary.h"
@@ -74,9 +75,7 @@ class fmm {
 
   int n_;
   const quasi_newton_options options_;
-  // Only a terminal is looked at for keys; asking whether it is one costs a system call,
-  // which a batch run would pay at every evaluation.
-  const bool watching_keys_;
+  const key_watch keys_;
   minimization_summary summary_;
   int return_code_ = 0;
   dfsdmat factor_;

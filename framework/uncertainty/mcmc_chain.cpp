@@ -41,19 +41,17 @@ mcmc_chain::mcmc_chain(const objective_evaluator& evaluator, chain_state& state,
       independent_(1, state.parameters.size()) {}
 
 void mcmc_chain::run(int iterations, mcmc_histograms& histograms, saved_chain_writer* saved) {
-  // Only a terminal is looked at for keys; asking whether it is one costs a system call,
-  // which a batch run would pay at every draw.
-  const bool watching_keys = input_is_terminal();
+  const key_watch keys;
   for (int i = 1; i <= iterations; ++i) {
-    if (watching_keys && stop_requested()) return;
+    if (stop_requested(keys)) return;
     if ((i - 1) % progress_interval == 0) report_progress(i);
     propose_and_decide();
     keep_draw(i, state_, options_, histograms, saved);
   }
 }
 
-bool mcmc_chain::stop_requested() const {
-  if (!key_waiting()) return false;
+bool mcmc_chain::stop_requested(const key_watch& keys) const {
+  if (!keys.key_waiting()) return false;
   const int key = read_key();
   return key == 'q' || key == 'Q';
 }

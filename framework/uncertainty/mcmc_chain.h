@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/console_keys.h"
 #include "framework/uncertainty/bounded_steps.h"
 #include "framework/uncertainty/mcmc_options.h"
 #include "linalg/dmatrix.h"
@@ -53,7 +54,7 @@ class mcmc_chain {
   void run(int iterations, mcmc_histograms& histograms, saved_chain_writer* saved);
 
  private:
-  bool stop_requested() const;
+  bool stop_requested(const key_watch& keys) const;
   void report_progress(int iteration);
   void adapt_step_size(double recent_rate);
   void propose_and_decide();
