@@ -126,7 +126,7 @@ void chain_state::add_to_sums() {
   for (int i = 0; i < n; ++i) {
     parameter_sums[i + 1] += y[i];
     double* row = product_sums(i + 1).begin();
-    for (int j = 0; j < n; ++j) row[j] += y[i] * y[j];
+    for (int j = 0; j <= i; ++j) row[j] += y[i] * y[j];
   }
   ++iterations;
 }

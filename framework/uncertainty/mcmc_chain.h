@@ -29,9 +29,15 @@ struct chain_state {
   long iterations = 0;
   long proposals = 0;
   long accepted = 0;
-  // Sums over the iterations of the parameters and of their outer products.
+  // Sums over the iterations of the parameters and of their outer products. The products
+  // are symmetric, so only the lower triangle (j <= i) is summed: product_sum(i, j) reads it
+  // for any i and j.
   dvector parameter_sums;
   dmatrix product_sums;
+
+  double product_sum(int i, int j) const {
+    return i >= j ? product_sums(i, j) : product_sums(j, i);
+  }
 
   // Multiplies the step size by multiplier.
   void rescale_steps(double multiplier);

@@ -22,7 +22,7 @@ void write_empirical_covariance_of(const chain_state& chain) {
   dmatrix covariance(1, n, 1, n);
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= n; ++j) {
-      covariance(i, j) = chain.product_sums(i, j) / count -
+      covariance(i, j) = chain.product_sum(i, j) / count -
                          chain.parameter_sums(i) / count * (chain.parameter_sums(j) / count);
     }
   }
