@@ -12,8 +12,9 @@ constexpr double adaptation_exponent = 0.6;
 
 }  // namespace
 
-adaptive_kernel::adaptive_kernel(const dmatrix& covariance)
+adaptive_kernel::adaptive_kernel(const dmatrix& covariance, long burn_in)
     : dimension_(covariance.rowsize()),
+      burn_in_(burn_in),
       start_covariance_(static_cast<size_t>(dimension_) * dimension_),
       window_mean_(dimension_),
       window_covariance_(start_covariance_.size()),
@@ -81,9 +82,14 @@ void adaptive_kernel::observe(const dvector& state, double acceptance_probabilit
 }
 
 void adaptive_kernel::start_window() {
+  const long next_length = 2 * window_length_;
+  if (observed_ + next_length > burn_in_) {
+    window_length_ += burn_in_ - observed_;
+    return;
+  }
   start_covariance_ = covariance_;
   window_count_ = 0;
-  window_length_ *= 2;
+  window_length_ = next_length;
 }
 
 void adaptive_kernel::refresh_factor() {

@@ -17,7 +17,10 @@
 //   S = (m C_window + prior_weight S_start) / (m + prior_weight)  after m states.
 // The first window starts from the covariance given. A starting covariance far off in some
 // direction (a nearly flat direction of the Hessian) is so forgotten geometrically, window
-// by window, instead of as 1/n. The log of scale follows Robbins-Monro steps
+// by window, instead of as 1/n. A window that could not finish within the burn-in is not
+// started: the window before it goes on to the end of the burn-in, so that the frozen
+// kernel learns from at least half of the burn-in's states rather than from the few that a
+// window begun shortly before the end would hold. The log of scale follows Robbins-Monro steps
 // n^-0.6 (alpha_n - 0.234) toward the acceptance rate that is optimal in many dimensions.
 // L is recomputed every refresh_interval states, which keeps the cost of an iteration close
 // to that of the model. Once frozen, nothing changes, so that the states drawn from then on
@@ -29,8 +32,8 @@ class adaptive_kernel {
   static constexpr int refresh_interval = 20;
   static constexpr int first_window = 200;
 
-  // The starting covariance, d x d.
-  explicit adaptive_kernel(const dmatrix& covariance);
+  // The starting covariance, d x d, and the number of burn-in states it will learn from.
+  adaptive_kernel(const dmatrix& covariance, long burn_in);
   // A frozen kernel from a lower triangular factor, stored row by row, and its scale.
   adaptive_kernel(int dimension, std::vector<double> factor, double scale);
 
@@ -53,6 +56,7 @@ class adaptive_kernel {
   void start_window();
 
   int dimension_;
+  long burn_in_ = 0;
   long observed_ = 0;
   long window_length_ = first_window;
   long window_count_ = 0;

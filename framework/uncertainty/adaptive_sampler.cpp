@@ -43,12 +43,13 @@ dvector value_derivative(const dvector& independent) {
   return derivative;
 }
 
-std::unique_ptr<adaptive_kernel> starting_kernel(const dvector& independent, double multiplier) {
+std::unique_ptr<adaptive_kernel> starting_kernel(const dvector& independent, double multiplier,
+                                                 long burn_in) {
   const dmatrix covariance =
       independent_proposal_covariance(value_derivative(independent), multiplier);
   for (double value : sort(eigenvalues(covariance))) print_formatted(" %g", value);
   print_formatted("\n");
-  return std::make_unique<adaptive_kernel>(covariance);
+  return std::make_unique<adaptive_kernel>(covariance, burn_in);
 }
 
 // The chain of an earlier adaptive run: its kernel, point and random numbers from ".mca",
@@ -141,7 +142,7 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
   } else {
     parameter_registry::restore_model_values(starting_parameters(n));
     parameter_registry::copy_to_independent(independent);
-    kernel = starting_kernel(independent, multiplier);
+    kernel = starting_kernel(independent, multiplier, burn_in_draws);
   }
 
   const recording_scope no_recording(false);

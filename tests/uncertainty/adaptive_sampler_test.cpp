@@ -130,7 +130,7 @@ TEST_F(adaptive_sampler_test, DrawsTheMomentsOfABoundedParameterOnItsOwnScale) {
 TEST(adaptive_kernel_test, LearnsDuringBurnInAndNotOnceFrozen) {
   dmatrix start(1, 2, 1, 2);
   start(1, 1) = start(2, 2) = 1.0;
-  adaptive_kernel kernel(start);
+  adaptive_kernel kernel(start, 800);
   dvector state(1, 2);
   const auto feed = [&kernel, &state](int count) {
     for (int i = 0; i < count; ++i) {
@@ -148,6 +148,32 @@ TEST(adaptive_kernel_test, LearnsDuringBurnInAndNotOnceFrozen) {
   feed(400);
   EXPECT_EQ(kernel.factor(), learned);
   EXPECT_EQ(kernel.scale(), learned_scale);
+}
+
+// The windows end after 200, 600, 1400 and 3000 states. A chain stuck for the last 100 of
+// a 1500-state burn-in, as a chain in a narrow tail can be, must not halve the kernel: a
+// window begun at 1400 would hold only the stuck states, blended half and half with the
+// estimate before it. The window that began at 600 goes on instead.
+TEST(adaptive_kernel_test, TheLastWindowGoesOnToTheEndOfTheBurnIn) {
+  constexpr int burn_in = 1500;
+  // The variance of the states before they stick, so that what is left of the start in
+  // the blends does not matter.
+  dmatrix start(1, 1, 1, 1);
+  start(1, 1) = 4e-4;
+  adaptive_kernel kernel(start, burn_in);
+  dvector state(1, 1);
+  std::vector<double> window;
+  for (int i = 0; i < burn_in; ++i) {
+    state(1) = i < 1400 ? 0.01 * (i % 7) : 0.06;
+    if (i >= 600) window.push_back(state(1));
+    kernel.observe(state, adaptive_kernel::target_acceptance);
+  }
+  double mean = 0.0;
+  for (double x : window) mean += x / static_cast<double>(window.size());
+  double variance = 0.0;
+  for (double x : window) variance += (x - mean) * (x - mean) / static_cast<double>(window.size());
+  const double learned = kernel.factor()[0] * kernel.factor()[0] / (2.38 * 2.38);
+  EXPECT_NEAR(learned, variance, 0.05 * variance);
 }
 
 TEST_F(adaptive_sampler_test, TheSameSeedGivesTheSameFiles) {
