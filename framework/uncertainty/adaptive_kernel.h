@@ -20,8 +20,9 @@
 // by window, instead of as 1/n. A window that could not finish within the burn-in is not
 // started: the window before it goes on to the end of the burn-in, so that the frozen
 // kernel learns from at least half of the burn-in's states rather than from the few that a
-// window begun shortly before the end would hold. The log of scale follows Robbins-Monro steps
-// n^-0.6 (alpha_n - 0.234) toward the acceptance rate that is optimal in many dimensions.
+// window begun shortly before the end would hold. The log of scale follows Robbins-Monro
+// steps n^-0.6 (alpha_n - 0.234) toward the acceptance rate that is optimal in many
+// dimensions.
 // L is recomputed every refresh_interval states, which keeps the cost of an iteration close
 // to that of the model. Once frozen, nothing changes, so that the states drawn from then on
 // form a Markov chain with a fixed kernel.
