@@ -81,15 +81,17 @@ void adaptive_kernel::observe(const dvector& state, double acceptance_probabilit
   if (window_count_ == window_length_) start_window();
 }
 
+// The window ends, at observed_, and its successor would start there; the window goes on
+// to the end of the burn-in instead when its own start is as near a quarter of the burn-in.
 void adaptive_kernel::start_window() {
-  const long next_length = 2 * window_length_;
-  if (observed_ + next_length > burn_in_) {
+  const long start = observed_ - window_length_;
+  if (2 * (start + observed_) >= burn_in_) {
     window_length_ += burn_in_ - observed_;
     return;
   }
   start_covariance_ = covariance_;
   window_count_ = 0;
-  window_length_ = next_length;
+  window_length_ *= 2;
 }
 
 void adaptive_kernel::refresh_factor() {

@@ -17,12 +17,12 @@
 //   S = (m C_window + prior_weight S_start) / (m + prior_weight)  after m states.
 // The first window starts from the covariance given. A starting covariance far off in some
 // direction (a nearly flat direction of the Hessian) is so forgotten geometrically, window
-// by window, instead of as 1/n. A window that could not finish within the burn-in is not
-// started: the window before it goes on to the end of the burn-in, so that the frozen
-// kernel learns from at least half of the burn-in's states rather than from the few that a
-// window begun shortly before the end would hold. The log of scale follows Robbins-Monro
-// steps n^-0.6 (alpha_n - 0.234) toward the acceptance rate that is optimal in many
-// dimensions.
+// by window, instead of as 1/n. The last window is the one that starts nearest to a quarter
+// of the burn-in, and it goes on to the end: the frozen kernel learns from about two thirds
+// of the burn-in's states, not from the few of a window begun shortly before the end. (The
+// states before that quarter come from a kernel still too narrow, and the kernel learns
+// less from more of them.) The log of scale follows Robbins-Monro steps
+// n^-0.6 (alpha_n - 0.234) toward the acceptance rate that is optimal in many dimensions.
 // L is recomputed every refresh_interval states, which keeps the cost of an iteration close
 // to that of the model. Once frozen, nothing changes, so that the states drawn from then on
 // form a Markov chain with a fixed kernel.

@@ -150,11 +150,13 @@ TEST(adaptive_kernel_test, LearnsDuringBurnInAndNotOnceFrozen) {
   EXPECT_EQ(kernel.scale(), learned_scale);
 }
 
-// The windows end after 200, 600, 1400 and 3000 states. A chain stuck for the last 100 of
-// a 1500-state burn-in, as a chain in a narrow tail can be, must not halve the kernel: a
-// window begun at 1400 would hold only the stuck states, blended half and half with the
-// estimate before it. The window that began at 600 goes on instead.
-TEST(adaptive_kernel_test, TheLastWindowGoesOnToTheEndOfTheBurnIn) {
+// The windows end after 200, 600, 1400 and 3000 states. In a 1500-state burn-in the last
+// window starts at 200, the start nearest to a quarter of it, and goes on to the end. A
+// chain stuck for the last 100 states, as a chain in a narrow tail can be, must not halve
+// the kernel, as a window begun at 1400 would: it would hold only the stuck states, blended
+// half and half with the estimate before them. Nor may the window start at 600, where it
+// would keep more of the stuck states' weight.
+TEST(adaptive_kernel_test, TheLastWindowStartsNearestAQuarterOfTheBurnInAndGoesOnToTheEnd) {
   constexpr int burn_in = 1500;
   // The variance of the states before they stick, so that what is left of the start in
   // the blends does not matter.
@@ -165,7 +167,7 @@ TEST(adaptive_kernel_test, TheLastWindowGoesOnToTheEndOfTheBurnIn) {
   std::vector<double> window;
   for (int i = 0; i < burn_in; ++i) {
     state(1) = i < 1400 ? 0.01 * (i % 7) : 0.06;
-    if (i >= 600) window.push_back(state(1));
+    if (i >= 200) window.push_back(state(1));
     kernel.observe(state, adaptive_kernel::target_acceptance);
   }
   double mean = 0.0;
@@ -173,7 +175,7 @@ TEST(adaptive_kernel_test, TheLastWindowGoesOnToTheEndOfTheBurnIn) {
   double variance = 0.0;
   for (double x : window) variance += (x - mean) * (x - mean) / static_cast<double>(window.size());
   const double learned = kernel.factor()[0] * kernel.factor()[0] / (2.38 * 2.38);
-  EXPECT_NEAR(learned, variance, 0.05 * variance);
+  EXPECT_NEAR(learned, variance, 0.01 * variance);
 }
 
 TEST_F(adaptive_sampler_test, TheSameSeedGivesTheSameFiles) {
