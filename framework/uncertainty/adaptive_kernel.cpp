@@ -81,8 +81,9 @@ void adaptive_kernel::observe(const dvector& state, double acceptance_probabilit
   if (window_count_ == window_length_) start_window();
 }
 
-// The window ends, at observed_, and its successor would start there; the window goes on
-// to the end of the burn-in instead when its own start is as near a quarter of the burn-in.
+// Called as a window ends at observed_, where its successor would start. The window goes on
+// to the end of the burn-in instead when its own start is at least as near to a quarter of
+// the burn-in as that.
 void adaptive_kernel::start_window() {
   const long start = observed_ - window_length_;
   if (2 * (start + observed_) >= burn_in_) {
