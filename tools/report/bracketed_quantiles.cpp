@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "tools/report/chain_diagnostics.h"
+
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -15,6 +17,11 @@ std::size_t sample_size(std::size_t count) {
   return std::max<std::size_t>(4096, static_cast<std::size_t>(balanced));
 }
 
+std::size_t sample_stride(std::size_t count) {
+  const std::size_t size = sample_size(count);
+  return std::max<std::size_t>(1, (count + size - 1) / size);
+}
+
 }  // namespace
 
 bracketed_quantiles::bracketed_quantiles(std::size_t series, std::size_t count,
@@ -22,7 +29,7 @@ bracketed_quantiles::bracketed_quantiles(std::size_t series, std::size_t count,
     : series_(series),
       count_(count),
       probabilities_(std::move(probabilities)),
-      stride_(std::max<std::size_t>(1, (count + sample_size(count) - 1) / sample_size(count))),
+      stride_(sample_stride(count)),
       samples_(series),
       brackets_(series * probabilities_.size()),
       not_a_number_(series, false) {
@@ -115,13 +122,7 @@ bool bracketed_quantiles::settle(bracket& b, double probability) const {
   if (below < b.below || below - b.below + (needs_next ? 1 : 0) >= b.inside.size()) return false;
   const auto at = b.inside.begin() + static_cast<long>(below - b.below);
   std::nth_element(b.inside.begin(), at, b.inside.end());
-  const double low = *at;
-  if (!needs_next) {
-    b.quantile = low;
-    return true;
-  }
-  const double high = *std::min_element(at + 1, b.inside.end());
-  b.quantile = low + (position - static_cast<double>(below)) * (high - low);
+  b.quantile = interpolated_quantile(at, b.inside.end(), position - static_cast<double>(below));
   return true;
 }
 

@@ -233,15 +233,18 @@ std::vector<double> quantiles(std::vector<double> values,
     const auto at = values.begin() + static_cast<long>(below);
     std::nth_element(searched_from, at, values.end());
     searched_from = at;
-    const double low = *at;
-    if (below + 1 >= values.size()) {
-      results.push_back(low);
-      continue;
-    }
-    const double high = *std::min_element(at + 1, values.end());
-    results.push_back(low + (position - static_cast<double>(below)) * (high - low));
+    results.push_back(
+        interpolated_quantile(at, values.end(), position - static_cast<double>(below)));
   }
   return results;
+}
+
+double interpolated_quantile(std::vector<double>::iterator at, std::vector<double>::iterator end,
+                             double fraction) {
+  const double low = *at;
+  if (at + 1 == end) return low;
+  const double high = *std::min_element(at + 1, end);
+  return low + fraction * (high - low);
 }
 
 chain_diagnosis diagnose(const chain_draws& chains) {

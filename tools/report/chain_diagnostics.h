@@ -24,3 +24,8 @@ chain_diagnosis diagnose(const chain_draws& chains);
 double quantile(std::vector<double> values, double probability);
 // The same for several probabilities, in ascending order, from one partition of the values.
 std::vector<double> quantiles(std::vector<double> values, const std::vector<double>& probabilities);
+
+// The type-7 quantile once nth_element has put its lower order statistic at `at`: that
+// value, or the way `fraction` from it to the least of the values after it up to end.
+double interpolated_quantile(std::vector<double>::iterator at, std::vector<double>::iterator end,
+                             double fraction);
