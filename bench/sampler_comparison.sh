@@ -9,12 +9,12 @@
 # the base fit is done first and left out.
 #
 # usage: bench/sampler_comparison.sh SHOAL_STUDY
-#        (environment: DRAWS=2400000 draws per chain, SAVE=100, SAMPLERS="specified adaptive",
+#        (environment: DRAWS=4800000 draws per chain, SAVE=100, SAMPLERS="specified adaptive",
 #        BURN_IN=400000 draws of the adaptive sampler's burn-in, SEEDS="1": one row per seed)
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-draws="${DRAWS:-2400000}"
+draws="${DRAWS:-4800000}"
 save="${SAVE:-100}"
 burn_in="${BURN_IN:-400000}"
 read -r -a samplers <<<"${SAMPLERS:-specified adaptive}"
