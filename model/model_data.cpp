@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <iostream>
 
-#include "framework/core/data_items.h"
 #include "base/hooks.h"
+#include "framework/core/data_items.h"
 
 namespace {
 
@@ -63,6 +63,20 @@ void model_data::read_data() {
     fatal_exit(1);
   }
   Data = read_data_matrix(1, nyrs, 1, data_columns, "Data");
+  warn_of_unread_rows();
+}
+
+// A year count lowered by hand, or rows appended without raising it, would otherwise fit
+// fewer years than the file holds without a word.
+void model_data::warn_of_unread_rows() const {
+  const long long unread = unread_data_tokens();
+  if (unread == 0) return;
+  const long long rows = unread / data_columns;
+  std::cerr << "Warning: " << data_file_name() << ": nyrs is " << nyrs << ", but " << unread
+            << " more numbers follow the " << nyrs << " rows read (" << rows
+            << (rows == 1 ? " row" : " rows") << " of " << data_columns;
+  if (unread % data_columns != 0) std::cerr << " and " << unread % data_columns << " more";
+  std::cerr << "); they are not used\n";
 }
 
 // Column 1 is not used by the model; every other column is a biomass or a catch.

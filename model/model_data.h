@@ -33,6 +33,7 @@ class model_data : public ad_comm {
 
  private:
   void read_data();
+  void warn_of_unread_rows() const;
   void check_observations() const;
   void derive_series();
   void check_sums_are_finite() const;

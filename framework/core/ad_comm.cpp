@@ -74,6 +74,11 @@ ad_comm::ad_comm(int argument_count, char** arguments) {
     print_usage(usage_name(program_name()));
     fatal_exit(0);
   }
+  if (find_option(argument_count, arguments, "--help-all") > 0) {
+    print_all_options(usage_name(program_name()));
+    fatal_exit(0);
+  }
+  warn_of_unknown_options(argument_count, arguments);
   argc() = argument_count;
   argv() = arguments;
   program_name() = finish_base_name(program_name());

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "framework/core/ad_comm.h"
 #include "base/hooks.h"
+#include "framework/core/ad_comm.h"
 
 namespace {
 
@@ -67,4 +67,11 @@ dmatrix read_data_matrix(int row_min, int row_max, int col_min, int col_max, con
     }
   }
   return values;
+}
+
+long long unread_data_tokens() {
+  cifstream& stream = checked_data_stream();
+  long long count = 0;
+  while (!stream.read_token().empty()) ++count;
+  return count;
 }

@@ -13,3 +13,7 @@ int read_data_int(const char* name);
 // nothing and needs no data file; one larger than the rest of the file can hold is refused
 // before it is allocated.
 dmatrix read_data_matrix(int row_min, int row_max, int col_min, int col_max, const char* name);
+
+// The tokens left in the data file after the declared items, read to its end. The data
+// section reads only what its counts declare, so these are data the run does not use.
+long long unread_data_tokens();

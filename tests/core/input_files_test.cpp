@@ -72,7 +72,7 @@ TEST_F(input_files_test, DataFileNamedByOptionIsUsedAsWritten) {
 TEST_F(input_files_test, DataOptionWithoutArgumentKeepsDefault) {
   write_file("prog.dat", "1\n");
   for (const std::vector<const char*>& arguments :
-       {std::vector<const char*>{"prog", "-ind"}, std::vector<const char*>{"prog", "-ind", "-x"}}) {
+       {std::vector<const char*>{"prog", "-ind"}, std::vector<const char*>{"prog", "-ind", "-est"}}) {
     EXPECT_EQ(open_with(arguments), "Invalid input data command line option -- ignored\n");
     ASSERT_NE(ad_comm::data_stream(), nullptr);
     EXPECT_EQ(ad_comm::data_stream()->file_name().str(), "prog.dat");

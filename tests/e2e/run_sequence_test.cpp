@@ -47,7 +47,13 @@ const stage_case stage_cases[] = {
      true,
      true,
      " Invalid option following command line option -sob -- \n ignored\n"},
-    {"OptionTagsMatchWholeArgumentsOnly", {"-nohessian", "-estimate"}, true, true, true, ""},
+    {"OptionTagsMatchWholeArgumentsOnly",
+     {"-nohessian", "-estimate"},
+     true,
+     true,
+     true,
+     "Unknown option -nohessian -- ignored (--help-all lists every option)\n"
+     "Unknown option -estimate -- ignored (--help-all lists every option)\n"},
 };
 
 class RunSequenceTest : public ::testing::TestWithParam<stage_case> {};

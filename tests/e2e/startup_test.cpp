@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_contents.h"
 #include "tests/e2e/shoal_run.h"
 
 namespace {
@@ -34,6 +35,73 @@ INSTANTIATE_TEST_SUITE_P(Options, UsageTest, ::testing::Values("-help", "-?"),
                          [](const auto& info) {
                            return std::string(info.param) == "-?" ? "QuestionMark" : "Help";
                          });
+
+TEST(FullOptionListTest, FollowsTheUsageTextWithTheFurtherOptions) {
+  shoal_run run("");
+  EXPECT_EQ(run.run({"--help-all"}), 0);
+  shoal_run usage("");
+  ASSERT_EQ(usage.run({"-?"}), 0);
+  const std::string& out = run.standard_output();
+  EXPECT_TRUE(e2e::starts_with(out, usage.standard_output() + "\n further options\n")) << out;
+  EXPECT_TRUE(e2e::contains(out, "\n -mcadapt [N]    with -mcmc: adaptive-covariance chain"));
+  EXPECT_TRUE(
+      e2e::contains(out, "\n -wd DIR         keep the files named after the program in DIR\n"));
+  EXPECT_EQ(run.standard_error(), "");
+  EXPECT_EQ(run.entries(), (std::vector<std::string>{"eigv.rpt", "variance"}));
+}
+
+// A mistyped option used to select nothing without a word: the run went on as if it were
+// not there, and it still does, but it is named.
+TEST(UnknownOptionTest, EachIsNamedOnTheErrorStreamAndTheRunGoesOn) {
+  shoal_run run;
+  shoal_run plain;
+  EXPECT_EQ(run.run({"-mcadpt", "500", "-est", "-fooo"}), 0);
+  ASSERT_EQ(plain.run({"-est"}), 0);
+  EXPECT_EQ(run.standard_error(),
+            "Unknown option -mcadpt -- ignored (--help-all lists every option)\n"
+            "Unknown option -fooo -- ignored (--help-all lists every option)\n");
+  EXPECT_EQ(run.standard_output(), plain.standard_output());
+  EXPECT_EQ(run.read_file("shoal.par"), plain.read_file("shoal.par"));
+}
+
+struct unread_rows_case {
+  const char* name;
+  const char* appended;
+  const char* warning;
+};
+
+void PrintTo(const unread_rows_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class UnreadRowsTest : public ::testing::TestWithParam<unread_rows_case> {};
+
+// The 10-year fixture (CR LF line ends) with its year count lowered to 9: the tenth row, and
+// anything after it, is left unread.
+TEST_P(UnreadRowsTest, AYearCountBelowTheRowsIsWarnedOfAndTheRunGoesOn) {
+  shoal_run run("");
+  std::string data = file_contents(source_path("tests/fixtures/small.dat"));
+  const std::string count = "# nyrs\r\n10\r\n";
+  ASSERT_NE(data.find(count), std::string::npos);
+  data.replace(data.find(count), count.size(), "# nyrs\r\n9\r\n");
+  run.write_file("shoal.dat", data + GetParam().appended);
+  EXPECT_EQ(run.run({"-est"}), 0);
+  EXPECT_EQ(run.standard_error(), GetParam().warning);
+  EXPECT_TRUE(run.exists("shoal.par"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, UnreadRowsTest,
+    ::testing::Values(
+        unread_rows_case{
+            "OneRow", "",
+            "Warning: shoal.dat: nyrs is 9, but 87 more numbers follow the 9 rows read "
+            "(1 row of 87); they are not used\n"},
+        unread_rows_case{
+            "ARowAndAPart", "1 2 3 # a comment is not counted\n",
+            "Warning: shoal.dat: nyrs is 9, but 90 more numbers follow the 9 rows read "
+            "(1 row of 87 and 3 more); they are not used\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MissingDataTest, NamesTheFileAndEndsWithCodeOne) {
   shoal_run run("");
