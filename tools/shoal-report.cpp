@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "tools/report/csv_tables.h"
 #include "tools/report/input_error.h"
 #include "tools/report/report_builder.h"
 #include "tools/report/report_options.h"
@@ -21,12 +22,19 @@ int main(int argc, char** argv) {
   const std::filesystem::path json_path = options.output_prefix.string() + ".json";
   const std::filesystem::path page_path = options.output_prefix.string() + ".html";
   try {
-    write_result_files(
-        {{json_path, report.dump(1) + "\n"}, {page_path, render_report_page(report)}});
+    std::vector<result_file> files = {{json_path, report.dump(1) + "\n"},
+                                      {page_path, render_report_page(report)}};
+    if (!options.csv_directory.empty()) {
+      for (result_file& table : csv_tables(report, options.csv_directory))
+        files.push_back(std::move(table));
+    }
+    write_result_files(files);
   } catch (const result_write_error& error) {
     std::cerr << "shoal-report: " << error.what() << '\n';
     return 1;
   }
   std::cout << "Summary: " << json_path.string() << '\n' << "Page: " << page_path.string() << '\n';
+  if (!options.csv_directory.empty())
+    std::cout << "Tables: " << options.csv_directory.string() << '\n';
   return 0;
 }

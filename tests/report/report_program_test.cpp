@@ -109,9 +109,13 @@ TEST_F(ReportOfAFullRun, PredictionsAgreeWithTheFitReport) {
     const std::vector<double> in_file = numbers_after(rep, labels.at(name) + " ");
     const std::vector<double> predicted = series["predicted"];
     ASSERT_EQ(predicted.size(), in_file.size()) << name;
+    // A series driven by a parameter at a bound has no delta-method band.
+    const bool banded = !series.contains("band_reason");
+    EXPECT_EQ(series["band95"].empty(), !banded) << name;
     for (std::size_t t = 0; t < predicted.size(); ++t) {
       EXPECT_NEAR(predicted[t], in_file[t], 5e-6 * std::abs(in_file[t]))
           << name << " year " << t + 1;
+      if (!banded) continue;
       const std::array<double, 2> band = series["band95"][t];
       EXPECT_LT(band[0], predicted[t]);
       EXPECT_GT(band[1], predicted[t]);
@@ -147,6 +151,24 @@ TEST_F(ReportOfAFullRun, ProvenanceHasTheDigestOfEveryInput) {
   }
   EXPECT_EQ(files, (std::vector<std::string>{"shoal.dat", "shoal.par", "shoal.bar", "shoal.std",
                                              "kelvane.cov", "kelvane.hes"}));
+}
+
+TEST_F(ReportOfAFullRun, TablesGoToCsvFilesOnRequest) {
+  std::filesystem::create_directory(run_->directory() / "tables");
+  ASSERT_EQ(run_->run_report({"--out", "again", "--csv", "tables"}), 0) << run_->standard_error();
+  EXPECT_EQ(run_->standard_output(),
+            "Summary: again.json\nPage: again.html\nTables: tables\n");
+  const std::vector<std::string> parameters = run_->lines("tables/parameters.csv");
+  ASSERT_EQ(parameters.size(), 34u);
+  EXPECT_EQ(parameters[1].rfind("log_r_P_tot,1,true,", 0), 0u) << parameters[1];
+  const std::string fit = run_->read_file("tables/fit.csv");
+  EXPECT_EQ(fit.find('\r'), std::string::npos);
+  // 14 biomass, 14 catch and 6 share series of 10 years.
+  EXPECT_EQ(std::count(fit.begin(), fit.end(), '\n'), 1 + 34 * 10);
+
+  EXPECT_EQ(run_->run_report({"--out", "again", "--csv", "missing"}), 1);
+  EXPECT_TRUE(contains(run_->standard_error(), "--csv: Directory does not exist: missing"))
+      << run_->standard_error();
 }
 
 TEST_F(ReportOfAFullRun, PageIsSelfContained) {

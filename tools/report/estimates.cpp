@@ -1,6 +1,8 @@
 #include "tools/report/estimates.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ad/recording_scope.h"
 #include "framework/core/bounded_transform.h"
@@ -26,6 +28,13 @@ bool at_bound(const model_parameter& definition, double value) {
 }
 
 }  // namespace
+
+double coefficient_of_variation(const std::string& name, double value, double sd) {
+  // Past about sd = 26.6 exp(sd²) overflows; the CV is then larger than any number.
+  if (name.rfind("log_", 0) == 0)
+    return std::min(std::sqrt(std::expm1(sd * sd)), std::numeric_limits<double>::max());
+  return value != 0.0 ? sd / std::abs(value) : std::numeric_limits<double>::quiet_NaN();
+}
 
 double bounded_natural_value(double y, double lower, double upper) {
   const recording_scope constants_only(false);
@@ -67,8 +76,8 @@ nlohmann::ordered_json parameter_estimates(const model_session& session,
     if (active && inputs.sd_report.available) {
       const double sd = inputs.sd_rows[active_index].sd;
       entry["sd"] = sd;
-      entry["cv"] =
-          value != 0.0 ? nlohmann::ordered_json(sd / std::abs(value)) : nlohmann::ordered_json();
+      const double cv = coefficient_of_variation(definition.name, value, sd);
+      if (std::isfinite(cv)) entry["cv"] = cv;
       const double y = session.estimate()(active_index + 1);
       const double sd_y = inputs.covariance_status.available
                               ? std::sqrt(inputs.covariance(active_index, active_index))

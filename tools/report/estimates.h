@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "tools/report/uncertainty_inputs.h"
@@ -17,6 +18,13 @@ inline constexpr double bound_margin = 0.01;
 nlohmann::ordered_json parameter_estimates(const model_session& session,
                                            const std::vector<double>& natural_values,
                                            const uncertainty_inputs& inputs);
+
+// The CV of the quantity a parameter stands for, from the parameter's standard deviation sd:
+// for a log-parameter "log_X" the CV of X = exp(log_X) under a normal log_X,
+// sqrt(exp(sd²) - 1), which is what a scientist reads as the CV of X (the largest double where
+// that overflows); else sd / |value|.
+// NaN when there is none (a value of 0 that is no logarithm).
+double coefficient_of_variation(const std::string& name, double value, double sd);
 
 // The rows of ".std", in order.
 nlohmann::ordered_json sd_report_rows(const uncertainty_inputs& inputs);

@@ -8,9 +8,11 @@
 #include "framework/uncertainty/saved_chain.h"
 #include "model/parameter_table.h"
 #include "tools/report/bracketed_quantiles.h"
+#include "tools/report/chain_console.h"
 #include "tools/report/chain_diagnostics.h"
 #include "tools/report/fit_series.h"
 #include "tools/report/input_error.h"
+#include "tools/report/mcmc_verdict.h"
 #include "tools/report/model_session.h"
 #include "tools/report/parallel_each.h"
 
@@ -152,6 +154,23 @@ void add_posterior_bands(const std::vector<saved_states>& chains, std::size_t dr
   session.evaluate(session.estimate());
 }
 
+// The mean of the chains' last printed rates, when every chain left its console log.
+void add_acceptance_rate(const std::vector<run_files>& runs, nlohmann::ordered_json& section) {
+  double sum = 0;
+  for (const run_files& run : runs) {
+    const std::optional<double> rate =
+        acceptance_rate_from_console(run.directory() / chain_console_log);
+    if (!rate) {
+      section["acceptance_rate_reason"] =
+          "shoal shows the acceptance rate only on the console, and " +
+          (run.directory() / chain_console_log).string() + " holds no line of it";
+      return;
+    }
+    sum += *rate;
+  }
+  section["acceptance_rate"] = sum / static_cast<double>(runs.size());
+}
+
 }  // namespace
 
 saved_states read_chain(const run_files& run, int n) {
@@ -204,15 +223,15 @@ nlohmann::ordered_json mcmc_section(const std::vector<run_files>& runs,
   std::size_t draws = chains.front().draws.size();
   for (const saved_states& chain : chains) draws = std::min(draws, chain.draws.size());
 
-  nlohmann::ordered_json section = {
-      {"available", true},
-      {"reason", nullptr},
-      {"chains", chains.size()},
-      {"draws_per_chain", draws},
-      {"acceptance_rate", nullptr},
-      {"acceptance_rate_reason", "shoal shows the acceptance rate only on the console"},
-      {"parameters", nlohmann::ordered_json::array()},
-      {"notes", nlohmann::ordered_json::array()}};
+  nlohmann::ordered_json section = {{"available", true},
+                                    {"reason", nullptr},
+                                    {"chains", chains.size()},
+                                    {"draws_per_chain", draws},
+                                    {"acceptance_rate", nullptr},
+                                    {"acceptance_rate_reason", nullptr},
+                                    {"parameters", nlohmann::ordered_json::array()},
+                                    {"notes", nlohmann::ordered_json::array()}};
+  add_acceptance_rate(runs, section);
   for (std::size_t c = 0; c < chains.size(); ++c) {
     if (chains[c].draws.size() > draws) {
       section["notes"].push_back(runs[c].saved_chain().string() + ": only the first " +
@@ -239,6 +258,12 @@ nlohmann::ordered_json mcmc_section(const std::vector<run_files>& runs,
     }
   }
   const std::vector<chain_diagnosis> diagnoses = diagnose_each(parameter_chains);
+  std::vector<named_diagnosis> named;
+  for (int j = 0; j < n; ++j)
+    named.push_back({labels[static_cast<std::size_t>(j)], diagnoses[static_cast<std::size_t>(j)]});
+  const convergence_verdict verdict = judge_chains(named, static_cast<int>(chains.size()));
+  section["verdict"] = verdict.verdict;
+  section["reasons"] = verdict.reasons;
   for (int j = 0; j < n; ++j) {
     const chain_draws& one_parameter = parameter_chains[static_cast<std::size_t>(j)];
     std::vector<double> pooled;

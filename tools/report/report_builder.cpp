@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/parameter_table.h"
+#include "tools/report/bound_marks.h"
 #include "tools/report/convergence_section.h"
 #include "tools/report/estimates.h"
 #include "tools/report/fit_series.h"
@@ -16,14 +17,26 @@
 
 namespace {
 
-// The negative log-likelihood and AIC the model prints with every evaluation.
+// AIC with the small-sample correction, for p parameters and y observations.
+double aicc(double nll, double p, double y) {
+  return 2.0 * nll + 2.0 * p * (y / (y - p - 1.0));
+}
+
+// The negative log-likelihood and AICc the model prints with every evaluation ("aic", kept
+// under its old name too), counting the model's declared parameters; and the AICc of the
+// parameters the run estimated where that count differs.
 nlohmann::ordered_json objective_summary(const model_session& session) {
   const double f = session.evaluate(session.estimate());
   const double p = value(session.model().p);
   const double y = value(session.model().y);
   const double nll = 0.5 * y * std::log(f);
-  const double aic = 2.0 * nll + 2.0 * p * (y / (y - p - 1.0));
-  nlohmann::ordered_json summary = {{"f", f}, {"nll", nll}, {"aic", aic}};
+  const double declared = aicc(nll, p, y);
+  nlohmann::ordered_json summary = {{"f", f},           {"nll", nll},        {"aic", declared},
+                                    {"aicc", declared}, {"observations", y}, {"parameters", p}};
+  if (session.active_count() != static_cast<int>(p)) {
+    summary["estimated_parameters"] = session.active_count();
+    summary["aicc_estimated"] = aicc(nll, session.active_count(), y);
+  }
   if (!std::isfinite(nll)) summary["reason"] = "the log-likelihood needs an objective above 0";
   return summary;
 }
@@ -79,6 +92,8 @@ nlohmann::ordered_json build_report(const report_request& request) {
                                               report["correlations"]);
   nlohmann::ordered_json fit = fit_series(session, uncertainty.covariance);
   report["mcmc"] = mcmc_section(runs, session, fit);
+  mark_parameters_at_bounds(report["parameters"], report["mcmc"]);
+  withhold_bands_at_bounds(fit, report["parameters"]);
   report["fit"] = std::move(fit);
   if (report["mcmc"]["available"].get<bool>()) {
     for (const run_files& chain_run : runs)

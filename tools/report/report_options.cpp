@@ -23,6 +23,11 @@ report_options parse_report_options(int argc, char** argv) {
       });
   app.add_option("--out", output_prefix,
                  "Prefix of the output files (default: DIR/shoal-report, DIR the first run)");
+  std::string csv_directory;
+  app.add_option("--csv", csv_directory,
+                 "Also write the tables as CSV files into this existing directory: "
+                 "parameters.csv and fit.csv")
+      ->check(CLI::ExistingDirectory);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -33,5 +38,6 @@ report_options parse_report_options(int argc, char** argv) {
   for (const std::string& directory : directories) options.directories.emplace_back(directory);
   options.output_prefix = output_prefix.empty() ? options.directories.front() / "shoal-report"
                                                 : std::filesystem::path(output_prefix);
+  options.csv_directory = csv_directory;
   return options;
 }

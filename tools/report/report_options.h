@@ -9,6 +9,8 @@ struct report_options {
   std::string base_name = "shoal";
   // The output files are prefix + ".json" and prefix + ".html".
   std::filesystem::path output_prefix;
+  // Where the tables go as CSV files as well; empty for none.
+  std::filesystem::path csv_directory;
 };
 
 // Parses the command line. --help prints the usage and ends the process with 0; an invalid

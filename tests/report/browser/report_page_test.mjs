@@ -93,6 +93,20 @@ async function checkPage(browser, target) {
   });
   check(agreement.same, `${target.name}: biomass chart data equal the summary (${agreement.drawn} of ${agreement.expected})`);
 
+  // All 33 parameters in view without an inner scroll box.
+  const parameterRows = await page.$$eval('table[data-table="parameters"] tbody tr', (r) => r.length);
+  const scrolls = await page.$eval('table[data-table="parameters"]', (t) => t.parentElement.scrollHeight > t.parentElement.clientHeight);
+  check(parameterRows === 33 && !scrolls, `${target.name}: 33 parameter rows without a scroll box (${parameterRows}, scrolls: ${scrolls})`);
+  const facts = await page.$$eval("#verdict .fact b", (nodes) => nodes.map((n) => n.textContent));
+  check(facts.some((f) => f.startsWith("AICc")) && !facts.includes("AIC"), `${target.name}: the AICc tile says AICc (${facts.join(" | ")})`);
+  const banners = await page.$$eval("#verdict .verdict", (nodes) => nodes.map((n) => n.dataset.verdict));
+  check(banners[0] === (target.name === "chains" ? "mcmc" : "optimizer"),
+        `${target.name}: first verdict is the ${target.name === "chains" ? "chains'" : "optimizer's"} (${banners.join(", ")})`);
+  // The example's growth rate of S in SNE sits on its upper bound.
+  const boundNotes = await page.$$eval("#biomass p.note", (nodes) => nodes.map((n) => n.textContent));
+  check(boundNotes.some((n) => n.startsWith("S_SNE: no delta-method band, at a bound")),
+        `${target.name}: the S_SNE band is withheld at a bound (${boundNotes.join(" | ")})`);
+
   if (target.name === "chains") {
     const flagged = await page.$$eval('table[data-table="mcmc"] td.flag', (cells) => cells.length);
     const rows = await page.$$eval('table[data-table="mcmc"] tbody tr', (r) => r.length);

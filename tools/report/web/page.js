@@ -6,11 +6,25 @@
   const { root, element, number, section, unavailable, chart } = window.shoalPage;
 
   // ---- Verdict -----------------------------------------------------------------------
+  // On a report over chains the chains' verdict comes first: it says whether the posterior
+  // summaries can be used, which the optimizer's verdict cannot.
+  function mcmcBanner() {
+    const mcmc = report.mcmc;
+    const banner = element("div", { class: "verdict " + mcmc.verdict, "data-verdict": "mcmc" }, [
+      element("h2", { text: "MCMC verdict: " + mcmc.verdict.replace(/-/g, " ") })
+    ]);
+    banner.appendChild(mcmc.reasons.length
+      ? element("ul", {}, mcmc.reasons.map(function (reason) { return element("li", { text: reason }); }))
+      : element("div", { text: "Every R-hat at most 1.01 and every bulk and tail ESS at least 400, from " + mcmc.chains + " chains." }));
+    return banner;
+  }
+
   function verdictSection() {
     const convergence = report.convergence;
     const node = element("section", { id: "verdict", "data-section": "verdict" });
-    const banner = element("div", { class: "verdict " + convergence.verdict }, [
-      element("h2", { text: "Verdict: " + convergence.verdict.replace(/-/g, " ") })
+    if (report.mcmc.available) node.appendChild(mcmcBanner());
+    const banner = element("div", { class: "verdict " + convergence.verdict, "data-verdict": "optimizer" }, [
+      element("h2", { text: (report.mcmc.available ? "Optimizer verdict: " : "Verdict: ") + convergence.verdict.replace(/-/g, " ") })
     ]);
     if (convergence.reasons.length) {
       banner.appendChild(element("ul", {}, convergence.reasons.map(function (reason) {
@@ -22,8 +36,8 @@
     node.appendChild(banner);
     const facts = [
       ["Objective f", number(report.objective.f, 8)],
-      ["−log L", number(report.objective.nll, 6)],
-      ["AIC", number(report.objective.aic, 6)],
+      ["−log L = (y/2)·log f, without constant terms", number(report.objective.nll, 6)],
+      ["AICc (p = " + report.objective.parameters + ", y = " + report.objective.observations + ")", number(report.objective.aicc, 6)],
       ["Largest |gradient| at the estimate", number(convergence.max_gradient)],
       ["Criterion of the last phase", number(convergence.criterion)],
       ["Expected decrease ½ gᵀH⁻¹g", number(convergence.expected_decrease)],
@@ -33,6 +47,9 @@
       ["Years of data", String(report.run.years)],
       ["Active parameters", String(report.run.active_parameters)]
     ];
+    if (report.objective.aicc_estimated !== undefined) {
+      facts.splice(3, 0, ["AICc with p = " + report.objective.estimated_parameters + " estimated", number(report.objective.aicc_estimated, 6)]);
+    }
     node.appendChild(element("div", { class: "facts" }, facts.map(function (fact) {
       return element("div", { class: "fact" }, [element("b", { text: fact[0] }), document.createTextNode(fact[1])]);
     })));
@@ -96,6 +113,9 @@
                               color: { datum: "Observed", scale: colours(), title: null },
                               tooltip: [{ field: "series" }, { field: "year" }, { field: "observed", format: ".4g" },
                                         { field: "predicted", format: ".4g" }] } });
+    for (const series of report.fit) {
+      if (series.band_reason) node.appendChild(element("p", { class: "note", text: series.series + ": no delta-method band, " + series.band_reason + "." }));
+    }
     chart(node, "biomass", {
       datasets: { biomass: rows }, data: { name: "biomass" },
       facet: { field: "series", type: "nominal", title: null, sort: seriesOrder(["biomass", "area biomass"]) }, columns: 3,
@@ -166,7 +186,7 @@
   }
 
   // ---- Parameters -------------------------------------------------------------------
-  function table(parent, name, headers, rows) {
+  function table(parent, name, headers, rows, options) {
     const head = element("tr", {}, headers.map(function (h) { return element("th", { text: h }); }));
     const body = rows.map(function (row) {
       const tr = element("tr", row.class ? { class: row.class } : {});
@@ -178,32 +198,41 @@
       }
       return tr;
     });
-    parent.appendChild(element("div", { class: "table-wrap" }, [
+    parent.appendChild(element("div", { class: options && options.whole ? "table-wrap whole" : "table-wrap" }, [
       element("table", { "data-table": name }, [element("thead", {}, [head]), element("tbody", {}, body)])
     ]));
   }
 
   function parameterSection() {
     const node = section("parameters", "Parameters",
-      "Values from the final binary parameter file, on the scale of the parameter (mostly logarithms). Intervals: 95 %, on the minimizer's scale mapped back, so that none crosses a bound. Flags: within 1 % of the bound range of a bound; CV above 100 %.");
+      "Values from the final binary parameter file, on the parameters' own (log) scale. Intervals: 95 %, on the minimizer's scale mapped back, so that none crosses a bound. " +
+      "CV: of X for a parameter log X, √(exp(sd²) − 1); of the value itself otherwise. " +
+      "Flags: within 1 % of the bound range of a bound, where the delta method does not apply" +
+      (report.mcmc.available ? " (the interval shown there is the posterior's)" : "") + "; CV above 100 %.");
     if (!report.sections.sd_report.available) unavailable(node, "no standard deviations: " + report.sections.sd_report.reason);
     const rows = report.parameters.map(function (p, i) {
       const flags = [];
-      if (p.at_bound) flags.push("at bound");
-      if (p.cv !== null && p.cv > 1) flags.push("CV > 100 %");
+      const delta = p.delta_method !== false;
+      if (!delta) flags.push(p.delta_method_reason);
+      else if (p.at_bound) flags.push("at bound");
+      if (delta && p.cv !== null && p.cv > 1) flags.push("CV > 100 %");
+      const posterior = !delta && p.posterior_ci95 ? p.posterior_ci95 : null;
+      const interval = posterior || (delta ? p.ci95 : null);
+      const note = posterior ? " (posterior)" : "";
       return {
         class: p.active ? "" : "inactive",
         cells: [
           { text: (i + 1) + "  " + p.name }, { text: String(p.phase) }, { text: p.active ? "yes" : "fixed" },
           { text: number(p.value, 6), class: p.at_bound ? "flag" : "" },
-          { text: number(p.lower) }, { text: number(p.upper) }, { text: number(p.sd) },
-          { text: p.cv === null ? "—" : (100 * p.cv).toFixed(1), class: p.cv !== null && p.cv > 1 ? "warnflag" : "" },
-          { text: p.ci95 ? number(p.ci95[0], 5) : "—" }, { text: p.ci95 ? number(p.ci95[1], 5) : "—" },
+          { text: number(p.lower) }, { text: number(p.upper) },
+          { text: delta ? number(p.sd) : "—", title: delta ? "" : p.delta_method_reason },
+          { text: !delta || p.cv === null ? "—" : p.cv > 1e4 ? "> 10⁶" : (100 * p.cv).toFixed(1), class: delta && p.cv !== null && p.cv > 1 ? "warnflag" : "" },
+          { text: interval ? number(interval[0], 5) + note : "—" }, { text: interval ? number(interval[1], 5) + note : "—" },
           { text: flags.join(", "), class: flags.length ? "flag" : "" }
         ]
       };
     });
-    table(node, "parameters", ["Parameter", "Phase", "Active", "Value", "Lower", "Upper", "SD", "CV %", "95 % low", "95 % high", "Flags"], rows);
+    table(node, "parameters", ["Parameter", "Phase", "Active", "Value", "Lower", "Upper", "SD", "CV %", "95 % low", "95 % high", "Flags"], rows, { whole: true });
   }
 
   function correlationSection() {
@@ -255,7 +284,7 @@
   // ---- MCMC -------------------------------------------------------------------------
   function mcmcSection() {
     const node = section("mcmc", "MCMC",
-      "Posterior draws saved by the sampler (natural scale of each parameter). ESS and R-hat after Vehtari et al. (2021): flagged when R-hat > 1.01 or an ESS < 400.");
+      "Posterior draws saved by the sampler, on the parameters' own (log) scale. ESS and R-hat after Vehtari et al. (2021): flagged when R-hat > 1.01 or an ESS < 400.");
     const mcmc = report.mcmc;
     if (!mcmc.available) { unavailable(node, mcmc.reason); return; }
     node.appendChild(element("p", { text: mcmc.chains + " chain(s) of " + mcmc.draws_per_chain + " saved draws each. Acceptance rate: " +

@@ -1,0 +1,78 @@
+#include "tools/report/csv_tables.h"
+
+#include <cmath>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+std::string csv_record(const std::vector<json>& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += ',';
+    line += csv_field(fields[i]);
+  }
+  return line + '\n';
+}
+
+// Element k of an array, or null when the array is shorter (a band the report left out).
+json element(const json& values, std::size_t k) {
+  return values.is_array() && k < values.size() ? values[k] : json();
+}
+
+std::string parameter_table(const json& report) {
+  std::string text = csv_record({"name", "phase", "active", "value", "lower", "upper", "sd", "cv",
+                                 "ci95_low", "ci95_high", "at_bound", "delta_method",
+                                 "posterior_ci95_low", "posterior_ci95_high"});
+  for (const json& p : report["parameters"]) {
+    const json none;
+    const json& posterior = p.contains("posterior_ci95") ? p["posterior_ci95"] : none;
+    text += csv_record({p["name"], p["phase"], p["active"], p["value"], p["lower"], p["upper"],
+                        p["sd"], p["cv"], element(p["ci95"], 0), element(p["ci95"], 1),
+                        p["at_bound"], p.value("delta_method", json(true)), element(posterior, 0),
+                        element(posterior, 1)});
+  }
+  return text;
+}
+
+std::string fit_table(const json& report) {
+  std::string text =
+      csv_record({"series", "kind", "year", "observed", "predicted", "log_residual", "band95_low",
+                  "band95_high", "posterior95_low", "posterior95_high"});
+  for (const json& series : report["fit"]) {
+    const json none;
+    const json& posterior = series.contains("posterior95") ? series["posterior95"] : none;
+    for (std::size_t t = 0; t < series["year"].size(); ++t) {
+      const json band = element(series["band95"], t);
+      const json posterior_band = element(posterior, t);
+      text += csv_record({series["series"], series["kind"], series["year"][t],
+                          element(series["observed"], t), element(series["predicted"], t),
+                          element(series["log_residual"], t), element(band, 0), element(band, 1),
+                          element(posterior_band, 0), element(posterior_band, 1)});
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string csv_field(const json& value) {
+  if (value.is_null()) return "";
+  if (value.is_number_float()) {
+    const double x = value.get<double>();
+    if (!std::isfinite(x)) return "";
+    // A whole number (a year) without the ".0" that JSON would give it.
+    if (x == std::trunc(x) && std::abs(x) < 1e15) return json(static_cast<long long>(x)).dump();
+  }
+  if (!value.is_string()) return value.dump();
+  const std::string text = value.get<std::string>();
+  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + '"';
+}
+
+std::vector<result_file> csv_tables(const json& report, const std::filesystem::path& directory) {
+  return {{directory / "parameters.csv", parameter_table(report)},
+          {directory / "fit.csv", fit_table(report)}};
+}
