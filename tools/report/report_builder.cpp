@@ -12,6 +12,7 @@
 #include "tools/report/model_session.h"
 #include "tools/report/parameter_files.h"
 #include "tools/report/provenance.h"
+#include "tools/report/residual_tests.h"
 #include "tools/report/run_files.h"
 #include "tools/report/uncertainty_inputs.h"
 
@@ -94,6 +95,8 @@ nlohmann::ordered_json build_report(const report_request& request) {
   report["mcmc"] = mcmc_section(runs, session, fit);
   mark_parameters_at_bounds(report["parameters"], report["mcmc"]);
   withhold_bands_at_bounds(fit, report["parameters"]);
+  report["residual_tests"] = residual_tests(fit);
+  report["residual_joint_rmse"] = joint_residual_rmse(fit);
   report["fit"] = std::move(fit);
   if (report["mcmc"]["available"].get<bool>()) {
     for (const run_files& chain_run : runs)

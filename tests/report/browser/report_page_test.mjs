@@ -102,6 +102,15 @@ async function checkPage(browser, target) {
   const banners = await page.$$eval("#verdict .verdict", (nodes) => nodes.map((n) => n.dataset.verdict));
   check(banners[0] === (target.name === "chains" ? "mcmc" : "optimizer"),
         `${target.name}: first verdict is the ${target.name === "chains" ? "chains'" : "optimizer's"} (${banners.join(", ")})`);
+  const shading = await page.evaluate(() => {
+    const report = JSON.parse(document.getElementById("report-data").textContent);
+    const drawn = document.querySelector('[data-chart="residuals"]').vegaView.data("residuals");
+    const failed = report.residual_tests.filter((t) => !t.passed).length;
+    const years = report.run.years;
+    return { failedRows: drawn.filter((row) => row.status === "Runs test failed").length, expected: failed * years };
+  });
+  check(shading.failedRows === shading.expected,
+        `${target.name}: residual panels shaded by the runs test (${shading.failedRows} of ${shading.expected} rows)`);
   // The example's growth rate of S in SNE sits on its upper bound.
   const boundNotes = await page.$$eval("#biomass p.note", (nodes) => nodes.map((n) => n.textContent));
   check(boundNotes.some((n) => n.startsWith("S_SNE: no delta-method band, at a bound")),

@@ -126,26 +126,55 @@
     });
   }
 
+  // Each fitted series' panel, labelled with its runs test.
+  function residualLabels() {
+    const labels = {};
+    for (const test of report.residual_tests) {
+      labels[test.series] = test.series + " · runs test " +
+        (test.p_value === null ? "failed (" + test.reason + ")" : "p = " + number(test.p_value, 2) + (test.passed ? ", passed" : ", failed"));
+    }
+    return labels;
+  }
+
   function residualSection() {
     const node = section("residuals", "Log residuals by year",
-      "log(observed + 0.001) − log(predicted + 0.001) for every fitted series; their squares add up to the fit terms of the objective.");
+      "log(observed + 0.001) − log(predicted + 0.001) for every fitted series; their squares add up to the fit terms of the objective. " +
+      "Panels are shaded by the runs test of their signs (one-sided for positive autocorrelation, passed at p ≥ 0.05); dashed lines at ±3σ, σ from the average moving range; residuals beyond them are marked. " +
+      "Joint RMSE " + number(report.residual_joint_rmse, 3) + ".");
+    const labels = residualLabels();
+    const tests = {};
+    for (const test of report.residual_tests) tests[test.series] = test;
     const rows = [];
     for (const series of report.fit) {
       if (series.kind !== "biomass") continue;
+      const test = tests[series.series];
       series.year.forEach(function (year, t) {
-        rows.push({ series: series.series, year: year, residual: series.log_residual[t] });
+        const residual = series.log_residual[t];
+        rows.push({ series: labels[series.series], year: year, residual: residual, sigma3: test.sigma3,
+                    status: test.passed ? "Runs test passed" : "Runs test failed", beyond: Math.abs(residual) > test.sigma3 });
       });
     }
+    const order = seriesOrder(["biomass"]).map(function (name) { return labels[name]; });
     chart(node, "residuals", {
       datasets: { residuals: rows }, data: { name: "residuals" },
-      facet: { field: "series", type: "nominal", title: null, sort: seriesOrder(["biomass"]) }, columns: 4,
+      facet: { field: "series", type: "nominal", title: null, sort: order, header: { labelLimit: 300 } }, columns: 4,
       spec: { width: 240, height: 130, layer: [
+        { transform: [{ aggregate: [{ op: "min", field: "status", as: "status" }], groupby: ["series"] }],
+          mark: { type: "rect", opacity: 0.14 },
+          encoding: { x: { value: 0 }, x2: { value: "width" }, y: { value: 0 }, y2: { value: "height" },
+                      color: { field: "status", type: "nominal", title: null,
+                               scale: { domain: ["Runs test passed", "Runs test failed"], range: ["#2da44e", "#cf222e"] } } } },
         { mark: { type: "rule", color: "#8c959f" }, encoding: { y: { datum: 0 } } },
-        { mark: { type: "bar", width: { band: 0.7 } },
+        { mark: { type: "rule", color: "#57606a", strokeDash: [4, 3] }, encoding: { y: { field: "sigma3", aggregate: "min" } } },
+        { transform: [{ calculate: "-datum.sigma3", as: "lower3" }],
+          mark: { type: "rule", color: "#57606a", strokeDash: [4, 3] }, encoding: { y: { field: "lower3", aggregate: "min" } } },
+        { mark: { type: "bar", width: { band: 0.7 }, color: "#0969da" },
           encoding: { x: { field: "year", type: "ordinal", title: "Year", axis: { labelOverlap: "greedy", labelAngle: 0 } },
                       y: { field: "residual", type: "quantitative", title: "Log residual" },
-                      color: { condition: { test: "datum.residual < 0", value: "#cf222e" }, value: "#0969da" },
-                      tooltip: [{ field: "series" }, { field: "year" }, { field: "residual", format: ".3f" }] } }
+                      tooltip: [{ field: "series" }, { field: "year" }, { field: "residual", format: ".3f" }] } },
+        { transform: [{ filter: "datum.beyond" }],
+          mark: { type: "point", shape: "triangle-up", filled: true, size: 60, color: "#cf222e" },
+          encoding: { x: { field: "year", type: "ordinal" }, y: { field: "residual", type: "quantitative" } } }
       ] }
     });
   }
