@@ -9,12 +9,14 @@
 #include "tools/report/report_options.h"
 #include "tools/report/report_page.h"
 #include "tools/report/result_files.h"
+#include "tools/report/run_comparison.h"
 
 int main(int argc, char** argv) {
   const report_options options = parse_report_options(argc, argv);
   nlohmann::ordered_json report;
   try {
-    report = build_report({options.directories, options.base_name});
+    report = options.compare ? compare_runs(options.directories, options.base_name)
+                             : build_report({options.directories, options.base_name});
   } catch (const input_error& error) {
     std::cerr << "shoal-report: " << error.what() << '\n';
     return 1;
@@ -22,8 +24,9 @@ int main(int argc, char** argv) {
   const std::filesystem::path json_path = options.output_prefix.string() + ".json";
   const std::filesystem::path page_path = options.output_prefix.string() + ".html";
   try {
-    std::vector<result_file> files = {{json_path, report.dump(1) + "\n"},
-                                      {page_path, render_report_page(report)}};
+    std::vector<result_file> files = {
+        {json_path, report.dump(1) + "\n"},
+        {page_path, options.compare ? render_comparison_page(report) : render_report_page(report)}};
     if (!options.csv_directory.empty()) {
       for (result_file& table : csv_tables(report, options.csv_directory))
         files.push_back(std::move(table));

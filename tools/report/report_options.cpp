@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <iostream>
 
 report_options parse_report_options(int argc, char** argv) {
   report_options options;
@@ -23,6 +24,11 @@ report_options parse_report_options(int argc, char** argv) {
       });
   app.add_option("--out", output_prefix,
                  "Prefix of the output files (default: DIR/shoal-report, DIR the first run)");
+  app.add_flag("--compare", options.compare,
+               "Compare the runs in the directories, fits of the same data (by different "
+               "control files, phases or starts): f, -log L, AICc and its difference to the "
+               "best, verdicts, estimates and biomass side by side. Default --out: "
+               "NAME-compare in the current directory");
   std::string csv_directory;
   app.add_option("--csv", csv_directory,
                  "Also write the tables as CSV files into this existing directory: "
@@ -36,8 +42,17 @@ report_options parse_report_options(int argc, char** argv) {
   }
   if (directories.empty()) directories.push_back(".");
   for (const std::string& directory : directories) options.directories.emplace_back(directory);
-  options.output_prefix = output_prefix.empty() ? options.directories.front() / "shoal-report"
-                                                : std::filesystem::path(output_prefix);
+  if (options.compare && options.directories.size() < 2) {
+    std::cerr << "shoal-report: --compare needs the directories of at least two runs\n";
+    std::exit(1);
+  }
+  if (!output_prefix.empty()) {
+    options.output_prefix = output_prefix;
+  } else if (options.compare) {
+    options.output_prefix = options.base_name + "-compare";
+  } else {
+    options.output_prefix = options.directories.front() / "shoal-report";
+  }
   options.csv_directory = csv_directory;
   return options;
 }

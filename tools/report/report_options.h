@@ -7,6 +7,8 @@
 struct report_options {
   std::vector<std::filesystem::path> directories;
   std::string base_name = "shoal";
+  // The directories are separate fits of the same data, to be compared, not chains to pool.
+  bool compare = false;
   // The output files are prefix + ".json" and prefix + ".html".
   std::filesystem::path output_prefix;
   // Where the tables go as CSV files as well; empty for none.

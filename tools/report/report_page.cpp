@@ -71,6 +71,15 @@ std::string render_report_page(const nlohmann::ordered_json& report) {
       report, page_assets::script);
 }
 
+std::string render_comparison_page(const nlohmann::ordered_json& comparison) {
+  std::string directories;
+  for (const auto& run : comparison["compare"]) {
+    directories += (directories.empty() ? "" : ", ") + run["directory"].get<std::string>();
+  }
+  return render_page("shoal-report: comparison of " + directories, comparison,
+                     page_assets::compare_script);
+}
+
 std::string render_page(const std::string& title, const nlohmann::ordered_json& data,
                         std::string_view script) {
   const std::string escaped_title = html_escaped(title);

@@ -8,6 +8,9 @@
 // that it opens offline from file://.
 std::string render_report_page(const nlohmann::ordered_json& report);
 
+// The page of a comparison of runs (run_comparison.h).
+std::string render_comparison_page(const nlohmann::ordered_json& comparison);
+
 // A page of the same kind with its own title, data and script: the script draws the data of
 // the element "report-data" into the element "report".
 std::string render_page(const std::string& title, const nlohmann::ordered_json& data,

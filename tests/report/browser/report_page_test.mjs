@@ -1,6 +1,7 @@
-// Opens the report pages of the example run and of a 4-chain MCMC run in headless Debian
-// chromium, checks that no script fails, that every chart drew, and that the points of the
-// biomass chart are the summary's, and saves screenshots for a person to look at.
+// Opens the report pages of the example run, of a 4-chain MCMC run and of a comparison of two
+// fits in headless Debian chromium, checks that no script fails, that every chart drew, and
+// that the points of the biomass chart are the summary's, and saves screenshots for a person
+// to look at.
 //
 // Usage: node report_page_test.mjs SHOAL SHOAL_REPORT SOURCE_DIR SCREENSHOT_DIR
 
@@ -49,6 +50,13 @@ function makeRuns() {
     chains.push(chain);
   }
   run(shoalReport, [...chains, "--out", path.join(scratch, "chains")], scratch);
+  // A second fit of the example stopped early, beside the example's own.
+  const early = path.join(scratch, "early");
+  fs.mkdirSync(early);
+  fs.copyFileSync(path.join(sourceDirectory, "examples", "shoal.dat"), path.join(early, "shoal.dat"));
+  run(shoal, ["-crit", "1", "-nohess"], early);
+  run(shoalReport, ["--compare", example, early, "--out", path.join(scratch, "compare")], scratch);
+  comparePage = path.join(scratch, "compare.html");
   return [
     { name: "example", page: path.join(example, "shoal-report.html"),
       charts: ["biomass", "residuals", "catches", "shares", "correlations", "eigenvalues"] },
@@ -131,6 +139,31 @@ async function checkPage(browser, target) {
   await page.close();
 }
 
+let comparePage;
+
+// The comparison of two fits: its table, estimates and overlaid biomass.
+async function checkComparePage(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1366, height: 768 });
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
+  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
+  await page.goto(pathToFileURL(comparePage).href, { waitUntil: "load" });
+  const chartErrors = await page.evaluate(() => window.shoalReportReady);
+  check(errors.length === 0 && chartErrors.length === 0, "compare: no script error (" + errors.concat(chartErrors).join("; ") + ")");
+  const fits = await page.$$eval('table[data-table="compare"] tbody tr', (rows) => rows.map((r) => r.cells[6].textContent));
+  check(fits.length === 2 && fits[0] === "0", `compare: two fits, the best first with ΔAICc 0 (${fits.join(", ")})`);
+  const estimates = await page.$$eval('table[data-table="estimates"] tbody tr', (rows) => rows.length);
+  check(estimates === 33, `compare: 33 estimates side by side (${estimates})`);
+  const lines = await page.evaluate(() => {
+    const drawn = document.querySelector('[data-chart="biomass"]').vegaView.data("biomass");
+    return new Set(drawn.map((row) => row.run)).size;
+  });
+  check(lines === 3, `compare: observed and two fits drawn (${lines} groups)`);
+  await page.screenshot({ path: path.join(screenshotDirectory, "compare-full.png"), fullPage: true });
+  await page.close();
+}
+
 const userDataDirectory = fs.mkdtempSync(path.join(os.tmpdir(), "shoal-report-chromium-"));
 let browser;
 try {
@@ -143,6 +176,7 @@ try {
            "--disable-background-networking", "--disable-component-update", "--disable-sync"]
   });
   for (const target of targets) await checkPage(browser, target);
+  await checkComparePage(browser);
 } catch (error) {
   failed += 1;
   console.error("FAILED: " + (error && error.stack ? error.stack : error));
