@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ad/derivatives.h"
 #include "ad/dvar_vector.h"
-#include "linalg/dvector.h"
 #include "ad/gradient_structure.h"
+#include "linalg/dvector.h"
 #include "tests/ad/ad_test_support.h"
 
 namespace {
@@ -265,6 +268,89 @@ TEST_P(DerivativeTest, ValueIsTheSameWithRecordingOff) {
 
 INSTANTIATE_TEST_SUITE_P(Operations, DerivativeTest, ::testing::ValuesIn(derivative_cases),
                          [](const ::testing::TestParamInfo<derivative_case>& info) {
+                           return std::string(info.param.name);
+                         });
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// An operation of derivative_cases at an infinite or undefined argument, where the operation
+// defines its value and derivative (exp(-inf) is 0 with slope 0, log(inf) is inf with slope
+// 0, a NaN goes through as NaN); central differences cannot reach these points.
+struct special_argument_case {
+  const char* name;
+  const char* operation;
+  std::vector<double> argument;
+  double value;
+  std::vector<double> gradient;
+};
+
+void PrintTo(const special_argument_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const special_argument_case special_argument_cases[] = {
+    {"exp_of_minus_infinity", "exp", {-inf}, 0.0, {0.0}},
+    {"exp_of_infinity", "exp", {inf}, inf, {inf}},
+    {"exp_of_nan", "exp", {nan}, nan, {nan}},
+    {"log_of_infinity", "log", {inf}, inf, {0.0}},
+    {"log_of_zero", "log", {0.0}, -inf, {inf}},
+    {"log_of_nan", "log", {nan}, nan, {nan}},
+    {"sin_of_infinity", "sin", {inf}, nan, {nan}},
+    {"sin_of_minus_infinity", "sin", {-inf}, nan, {nan}},
+    {"square_of_minus_infinity", "square", {-inf}, inf, {-inf}},
+    {"square_of_nan", "square", {nan}, nan, {nan}},
+    // Linear operations have their slope whatever the argument.
+    {"minus_infinity", "unary_minus", {inf}, -inf, {-1.0}},
+    {"minus_nan", "unary_minus", {nan}, nan, {-1.0}},
+    {"infinity_plus_double", "active_plus_double", {inf}, inf, {1.0}},
+    {"nan_plus_double", "active_plus_double", {nan}, nan, {1.0}},
+    {"minus_infinity_times_double", "active_times_double", {-inf}, inf, {-2.5}},
+    {"infinity_over_double", "active_over_double", {inf}, -inf, {-0.4}},
+    {"double_over_infinity", "double_over_active", {inf}, 0.0, {0.0}},
+    {"double_over_minus_infinity", "double_over_active", {-inf}, 0.0, {0.0}},
+    {"infinity_plus_minus_infinity", "active_plus_active", {inf, -inf}, nan, {1.0, 1.0}},
+    {"infinity_times_active", "active_times_active", {inf, 2.0}, inf, {2.0, inf}},
+    {"active_over_infinity", "active_over_active", {1.5, inf}, 0.0, {0.0, 0.0}},
+    {"infinity_over_active", "active_over_active", {inf, 2.0}, inf, {0.5, -inf}},
+    {"norm2_with_infinity", "norm2", {1.0, -inf, 2.0}, inf, {2.0, -inf, 4.0}},
+    {"sum_with_infinity", "sum", {1.0, inf, 2.0}, inf, {1.0, 1.0, 1.0}},
+    {"sum_with_nan", "sum", {1.0, nan, 2.0}, nan, {1.0, 1.0, 1.0}},
+};
+
+// The same number, NaN included; 0 and -0 count as the same.
+::testing::AssertionResult same_number(double actual, double expected) {
+  if (std::isnan(actual) ? std::isnan(expected) : actual == expected) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << actual << " is not " << expected;
+}
+
+const derivative_case& operation_named(const std::string& name) {
+  const auto found = std::find_if(derivative_cases.begin(), derivative_cases.end(),
+                                  [&name](const derivative_case& c) { return c.name == name; });
+  if (found == derivative_cases.end()) throw std::invalid_argument("no operation " + name);
+  return *found;
+}
+
+class SpecialArgumentTest : public ad_test::WorkspaceTest,
+                            public ::testing::WithParamInterface<special_argument_case> {};
+
+TEST_P(SpecialArgumentTest, GivesTheValueAndDerivativeTheOperationDefines) {
+  const special_argument_case& c = GetParam();
+  const derivative_case& operation = operation_named(c.operation);
+  const dvector x = make_dvector(c.argument);
+  const ad_test::value_and_gradient result = recorded_gradient(operation.active, x);
+  EXPECT_TRUE(same_number(result.value, c.value)) << "value";
+  EXPECT_TRUE(same_number(operation.plain(x), c.value)) << "value without derivatives";
+  for (int i = 1; i <= x.size(); ++i) {
+    EXPECT_TRUE(same_number(result.gradient(i), c.gradient[i - 1])) << "variable " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, SpecialArgumentTest,
+                         ::testing::ValuesIn(special_argument_cases),
+                         [](const ::testing::TestParamInfo<special_argument_case>& info) {
                            return std::string(info.param.name);
                          });
 
