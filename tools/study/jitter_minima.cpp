@@ -62,9 +62,10 @@ std::vector<flat_ridge> flat_ridges(const objective_minimum& minimum,
                                     double share_limit) {
   std::vector<flat_ridge> ridges;
   for (std::size_t i = 0; i < parameters.size() && i < minimum.low.size(); ++i) {
-    const double share = (minimum.high[i] - minimum.low[i]) / parameter_width(parameters[i]);
+    const double width = parameter_width(parameters[i]);
+    const double share = (minimum.high[i] - minimum.low[i]) / width;
     if (share > share_limit) {
-      ridges.push_back({parameters[i].name, minimum.low[i], minimum.high[i], share});
+      ridges.push_back({parameters[i].name, minimum.low[i], minimum.high[i], width, share});
     }
   }
   return ridges;

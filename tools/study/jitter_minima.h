@@ -46,11 +46,12 @@ struct parameter_extent {
 };
 
 // A parameter that a minimum leaves undetermined: its range over the minimum's converged
-// starts and that range as a share of the parameter's width.
+// starts, its width (parameter_width) and the range as a share of it.
 struct flat_ridge {
   std::string name;
   double low = 0;
   double high = 0;
+  double width = 0;
   double share = 0;
 };
 

@@ -80,8 +80,11 @@ nlohmann::ordered_json minima_record(
 nlohmann::ordered_json ridges_record(const std::vector<flat_ridge>& ridges) {
   nlohmann::ordered_json records = nlohmann::ordered_json::array();
   for (const flat_ridge& ridge : ridges) {
-    records.push_back(
-        {{"name", ridge.name}, {"min", ridge.low}, {"max", ridge.high}, {"share", ridge.share}});
+    records.push_back({{"name", ridge.name},
+                       {"min", ridge.low},
+                       {"max", ridge.high},
+                       {"width", ridge.width},
+                       {"share", ridge.share}});
   }
   return records;
 }
