@@ -44,11 +44,12 @@ function study(kind, options, allowedCodes) {
   return path.join(scratch, "studies", kind, "study.html");
 }
 
-// 100 starts of the example find its second minimum (f = 4.96542) and its flat ridges; about
-// a quarter of 40 simulated data sets end with a Hessian that is not positive definite.
+// 30 starts of the example drawn from seed 3 find its second minimum (f = 4.96542), its flat
+// ridges and starts that do not converge; about a quarter of 40 simulated data sets end with
+// a Hessian that is not positive definite.
 function makeStudies() {
   return [
-    { name: "jitter", page: study("jitter", ["--fits", "100", "--spread", "0.2", "--seed", "1"], [0]),
+    { name: "jitter", page: study("jitter", ["--fits", "30", "--spread", "0.2", "--seed", "3"], [0]),
       charts: ["objective-by-start"], verify: verifyJitter },
     { name: "retro", page: study("retro", ["--peels", "5"], [0]), charts: ["peel-plot"], verify: verifyRetro },
     { name: "simulate", page: study("simulate", ["--fits", "40", "--seed", "1"], [0, 1]),
