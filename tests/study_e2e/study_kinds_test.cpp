@@ -58,6 +58,22 @@ TEST(study_kinds_test, JitterRefitsFromPerturbedStartsAndComparesWithTheBase) {
   ASSERT_EQ(summary["parameters"].size(), 30u);
   for (const auto& p : summary["parameters"])
     EXPECT_LE(p["min"].get<double>(), p["max"].get<double>());
+  // Every converged start lies in exactly one minimum, the lowest first.
+  std::set<int> converged;
+  for (const auto& start : summary["starts"]) {
+    if (start["converged"].get<bool>()) converged.insert(start["id"].get<int>());
+  }
+  std::set<int> grouped;
+  double previous = -1;
+  for (const auto& minimum : summary["minima"]) {
+    EXPECT_GT(minimum["f"].get<double>(), previous);
+    previous = minimum["f"].get<double>();
+    EXPECT_EQ(minimum["parameters"].size(), 30u);
+    for (const auto& id : minimum["starts"]) EXPECT_TRUE(grouped.insert(id.get<int>()).second);
+  }
+  EXPECT_EQ(grouped, converged);
+  EXPECT_EQ(summary["ridge_share"], 0.1);
+  EXPECT_TRUE(summary["flat_ridges"].is_array());
   EXPECT_NE(run.read_file("out/jitter/study.html").find("<script"), std::string::npos);
   EXPECT_NE(run.standard_output().find("No start beats the base fit."), std::string::npos);
 }
@@ -162,7 +178,9 @@ struct refused_chains_options {
   std::string message;
 };
 
-void PrintTo(const refused_chains_options& options, std::ostream* os) { *os << options.name; }
+void PrintTo(const refused_chains_options& options, std::ostream* os) {
+  *os << options.name;
+}
 
 class refused_chains_options_test : public testing::TestWithParam<refused_chains_options> {};
 

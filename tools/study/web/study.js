@@ -1,109 +1,260 @@
-// Builds the study page from study.json embedded in it: the tasks, the failures and the
-// chart of the study's kind. Every chart is a Vega-Lite spec over a named dataset, so that
-// what is drawn can be compared with the summary.
+// Builds the study page from study.json embedded in it: the tasks, the chart of the study's
+// kind, then the failures. Every chart is a Vega-Lite spec over a named dataset, so that what
+// is drawn can be compared with the summary.
 (function () {
   "use strict";
   const study = JSON.parse(document.getElementById("report-data").textContent);
   const { element, number, section, chart } = window.shoalPage;
 
-  function table(parent, headers, rows) {
+  // A cell is its text, or { text, class } for a flagged one. A table shows all its rows, with
+  // no inner scroll box that would hide the flagged ones from a reader or a printout.
+  function table(parent, name, headers, rows) {
     const head = element("tr", {}, headers.map(function (h) { return element("th", { text: h }); }));
     const body = rows.map(function (row) {
-      return element("tr", {}, row.map(function (cell) { return element("td", { text: cell }); }));
+      return element("tr", {}, row.map(function (cell) {
+        return typeof cell === "object" ? element("td", { text: cell.text, class: cell.class }) : element("td", { text: cell });
+      }));
     });
-    parent.appendChild(element("div", { class: "table-wrap" }, [element("table", {}, [element("thead", {}, [head]), element("tbody", {}, body)])]));
+    parent.appendChild(element("div", { class: "table-wrap", style: "max-height: none" }, [
+      element("table", { "data-table": name }, [element("thead", {}, [head]), element("tbody", {}, body)])]));
+  }
+
+  function note(parent, text) {
+    parent.appendChild(element("p", { class: "note", text: text }));
+  }
+
+  function percent(share, digits) {
+    return share === null || share === undefined ? "—" : number(100 * share, digits) + " %";
+  }
+
+  function signedPercent(share) {
+    if (share === null || share === undefined) return "—";
+    return (share > 0 ? "+" : "") + number(100 * share, 3) + " %";
+  }
+
+  function range(low, high) {
+    const a = number(low, 5);
+    const b = number(high, 5);
+    return a === b ? a : a + " … " + b;
   }
 
   function overview() {
     const node = section("overview", "shoal-study: " + study.kind, study.directory);
     const done = study.tasks.filter(function (t) { return t.exit_code === 0; }).length;
     const failed = study.tasks.filter(function (t) { return t.exit_code !== null && t.exit_code !== 0; }).length;
-    table(node, ["Tasks", "Complete", "Failed", "Unfinished", "Options"], [[
+    table(node, "overview", ["Tasks", "Complete", "Failed", "Unfinished", "Options"], [[
       String(study.tasks.length), String(done), String(failed),
       String(study.tasks.length - done - failed), JSON.stringify(study.options)]]);
-    if (study.failures.length) {
-      const list = section("failures", "Failed tasks");
-      study.failures.forEach(function (f) {
-        list.appendChild(element("h3", { text: f.id + " (exit code " + f.exit_code + ")" }));
-        list.appendChild(element("pre", { text: f.stderr_tail }));
-      });
-    }
   }
 
+  // Below the results, so that a page of many failures still opens on what the study found.
+  // Tasks that failed with the same standard error tail are one group.
+  function failures() {
+    if (!study.failures.length) return;
+    const groups = [];
+    study.failures.forEach(function (f) {
+      let group = groups.find(function (g) { return g.message === f.stderr_tail; });
+      if (!group) { group = { message: f.stderr_tail, ids: [], codes: [] }; groups.push(group); }
+      group.ids.push(f.id);
+      if (group.codes.indexOf(f.exit_code) < 0) group.codes.push(f.exit_code);
+    });
+    groups.sort(function (a, b) { return b.ids.length - a.ids.length; });
+    const node = section("failures", "Failed tasks: " + study.failures.length + " of " + study.tasks.length,
+      "Tasks whose standard error ends in the same lines are grouped, the largest group first; each task's own files are in its directory.");
+    groups.forEach(function (g) {
+      node.appendChild(element("h3", { text: g.ids.length + (g.ids.length === 1 ? " task" : " tasks") +
+        " (exit code " + g.codes.join(", ") + ")" }));
+      node.appendChild(element("p", { class: "note", text: "Tasks " + g.ids.join(", ") }));
+      node.appendChild(element("pre", { text: g.message }));
+    });
+  }
+
+  // ---- Jitter -----------------------------------------------------------------------
   function jitter() {
     const s = study.summary;
     const node = section("jitter", "Objective by start",
       "Base fit f = " + number(s.base_f, 10) + "; best f = " + number(s.best_f, 10) + ", reached by " +
-      s.reached_best + " of " + s.starts.length + " starts (within " + s.tolerance + " relative)." +
+      s.reached_best + " of " + s.starts.length + " starts (within " + s.tolerance.toExponential() + " relative)." +
       (s.beats_base ? " A start beats the base fit: the base fit is not the minimum." : " No start beats the base fit."));
-    chart(node, "objective-by-start", {
-      width: 720, height: 300,
-      data: { name: "starts", values: s.starts },
-      layer: [
-        { mark: { type: "point", filled: true },
-          encoding: { x: { field: "id", type: "quantitative", title: "Start" },
-                      y: { field: "f", type: "quantitative", title: "Objective f at the end", scale: { zero: false } },
-                      tooltip: [{ field: "id" }, { field: "f" }, { field: "max_gradient", title: "max |g|" }] } },
-        { mark: { type: "rule", color: "#c0392b", strokeDash: [4, 4] }, encoding: { y: { datum: s.base_f } } }
-      ]
+    if (s.best_f === null) return;
+    // A log axis has no place for 0, the best start's own difference: every start within the
+    // tolerance of the best f is drawn on one floor line, named as such.
+    const floor = s.tolerance * Math.max(Math.abs(s.best_f), 1);
+    const rows = s.starts.map(function (start) {
+      const gap = start.f - s.best_f;
+      return { id: start.id, f: start.f, gap: gap, drawn: Math.max(gap, floor), max_gradient: start.max_gradient,
+               status: start.converged ? "converged" : "not converged" };
     });
-    const spread = section("spread", "Parameters over the starts that converged");
-    table(spread, ["Parameter", "Base", "Min", "Max"], s.parameters.map(function (p) {
-      return [p.name, number(p.base, 6), number(p.min, 6), number(p.max, 6)];
-    }));
+    const baseGap = s.base_f - s.best_f;
+    const baseDrawn = baseGap > floor ? baseGap : (baseGap >= -floor ? floor : null);
+    const rules = [{ y: floor, label: "at the best f (f − f_best ≤ " + number(floor, 2) + ")", colour: "#8c959f", dash: [2, 2] }];
+    if (baseDrawn !== null) {
+      rules.push({ y: baseDrawn, colour: "#1f2328", dash: [6, 4],
+                   label: baseDrawn === floor ? "base fit (at the best f)" : "base fit: f − f_best = " + number(baseGap, 3) });
+    }
+    const one = { values: [{}] };
+    const ruleLayers = [];
+    rules.forEach(function (r, k) {
+      ruleLayers.push({ data: one, mark: { type: "rule", color: r.colour, strokeDash: r.dash, strokeWidth: 1.5 },
+                        encoding: { y: { datum: r.y } } });
+      // The two labels sit on either side of their lines when the lines coincide.
+      ruleLayers.push({ data: one, mark: { type: "text", text: r.label, color: r.colour, align: k === 0 ? "left" : "right",
+                                           baseline: "bottom", dx: k === 0 ? 4 : -4, dy: -3, fontSize: 12 },
+                        encoding: { x: { datum: k === 0 ? 0.5 : s.starts.length + 0.5 }, y: { datum: r.y } } });
+    });
+    chart(node, "objective-by-start", {
+      width: 900, height: 320,
+      datasets: { starts: rows },
+      layer: ruleLayers.concat([
+        { data: { name: "starts" }, mark: { type: "point", filled: true, size: 46, opacity: 0.85 },
+          encoding: {
+            x: { field: "id", type: "quantitative", title: "Start", scale: { domain: [0.5, s.starts.length + 0.5], nice: false }, axis: { tickMinStep: 1 } },
+            y: { field: "drawn", type: "quantitative", title: "f − f_best (log scale)", scale: { type: "log" }, axis: { format: ".0e" } },
+            color: { field: "status", type: "nominal", title: "Fit",
+                     scale: { domain: ["converged", "not converged"], range: ["#0969da", "#e36209"] } },
+            shape: { field: "status", type: "nominal", title: "Fit",
+                     scale: { domain: ["converged", "not converged"], range: ["circle", "triangle-up"] } },
+            tooltip: [{ field: "id", title: "Start" }, { field: "f", format: ".10g" }, { field: "gap", title: "f − f_best", format: ".3e" },
+                      { field: "max_gradient", title: "max |g|", format: ".3e" }, { field: "status", title: "Fit" }] } }
+      ])
+    });
+    note(node, "Log axis of f − f_best. The best start itself, at exactly the best f, has f − f_best = 0, which a log axis cannot place: " +
+      "it and every start within the tolerance of the best f (" + s.tolerance.toExponential() + " of max(|f_best|, 1)) are drawn on the bottom line, labelled “at the best f”." +
+      (baseDrawn === null ? " The base fit lies below every start (f − f_best = " + number(baseGap, 3) + "), so it has no line." : ""));
+    minimaSection(s);
+    spreadSection(s);
   }
+
+  function minimaSection(s) {
+    const node = section("minima", "Distinct minima among the converged starts",
+      "Converged starts whose f lie within " + s.tolerance.toExponential() + " of max(|f|, 1) above a minimum's least f are one minimum; " +
+      "starts that did not converge but ended at its f are counted beside it.");
+    if (!s.minima.length) { note(node, "No start converged."); return; }
+    table(node, "minima", ["Minimum", "f", "f − f_best", "Converged starts", "Not converged, same f", "Starts"],
+      s.minima.map(function (m, k) {
+        const ids = m.starts.concat(m.not_converged).sort(function (a, b) { return a - b; });
+        return [String(k + 1) + (k === 0 ? " (lowest)" : ""), number(m.f, 10), number(m.f - s.best_f, 3),
+                String(m.starts.length), String(m.not_converged.length),
+                ids.length > 16 ? ids.slice(0, 16).join(", ") + ", … (" + ids.length + ")" : ids.join(", ")];
+      }));
+  }
+
+  // Only the first few minima get a column; study.json holds every one.
+  const minimaColumns = 4;
+
+  function spreadSection(s) {
+    const node = section("spread", "Parameters at each minimum",
+      "Range (min … max) of each active parameter over the converged starts of each minimum. Flagged as a flat ridge: a range at the lowest minimum over " +
+      percent(s.ridge_share, 2) + " of the parameter's width, its bound range (for a parameter without bounds, max(|base|, 1)): at one value of f the starts " +
+      "left it far apart, so the objective does not determine it there.");
+    if (!s.minima.length) return;
+    const shown = s.minima.slice(0, minimaColumns);
+    const ridges = {};
+    s.flat_ridges.forEach(function (r) { ridges[r.name] = r; });
+    const headers = ["Parameter", "Base"].concat(shown.map(function (m, k) {
+      return (k === 0 ? "Lowest minimum" : "Minimum " + (k + 1)) + ": " + m.starts.length + (m.starts.length === 1 ? " start" : " starts");
+    }));
+    headers.splice(3, 0, "Flat ridge");
+    table(node, "spread", headers, s.parameters.map(function (p, i) {
+      const cells = [p.name, number(p.base, 6)];
+      shown.forEach(function (m, k) {
+        const q = m.parameters[i];
+        const ridge = k === 0 ? ridges[p.name] : undefined;
+        cells.push(ridge ? { text: range(q.min, q.max), class: "flag" } : range(q.min, q.max));
+        if (k === 0) cells.push(ridge ? { text: percent(ridge.share, 2) + " of " + number(ridge.width, 4), class: "flag" } : "");
+      });
+      return cells;
+    }));
+    if (s.minima.length > minimaColumns) note(node, (s.minima.length - minimaColumns) + " more minima are in study.json (summary.minima).");
+  }
+
+  // ---- Retro ------------------------------------------------------------------------
+  // The full run near black and drawn last; the peels in hues of equal weight.
+  const peelColours = ["#4c78a8", "#f58518", "#54a24b", "#e45756", "#b279a2", "#72b7b2", "#eeca3b", "#ff9da6", "#9d755d"];
 
   function retro() {
     const s = study.summary;
-    const node = section("peels", "Retrospective peels", "Predicted biomass of each series by peel (0: the full data).");
+    const order = Object.keys(s.mohns_rho);
+    const panel = {};
+    order.forEach(function (series) {
+      const rho = s.mohns_rho[series];
+      panel[series] = series + "   ρ = " + (rho === null ? "—" : (rho > 0 ? "+" : "") + rho.toFixed(4));
+    });
+    const lastYear = {};
+    s.trajectories.forEach(function (t) { if (t.year.length) lastYear[t.peel] = t.year[t.year.length - 1]; });
+    const peels = Object.keys(lastYear).map(Number).sort(function (a, b) { return a - b; });
+    const runName = function (peel) { return peel === 0 ? "full run (to " + lastYear[0] + ")" : "peel " + peel + " (to " + lastYear[peel] + ")"; };
     const rows = [];
     s.trajectories.forEach(function (t) {
-      t.year.forEach(function (year, i) { rows.push({ series: t.series, peel: t.peel, year: year, predicted: t.predicted[i] }); });
+      t.year.forEach(function (year, i) {
+        rows.push({ series: t.series, panel: panel[t.series], peel: t.peel, run: runName(t.peel), year: year,
+                    predicted: t.predicted[i], terminal: t.peel > 0 && i === t.year.length - 1 });
+      });
     });
+    const colour = { field: "run", type: "nominal", title: "Run",
+                     scale: { domain: peels.map(runName),
+                              range: peels.map(function (p) { return p === 0 ? "#1f2328" : peelColours[(p - 1) % peelColours.length]; }) } };
+    const node = section("peels", "Retrospective peels",
+      "Predicted biomass of each series: the full run (black, thick, under the others) and each peel without its last years (coloured). " +
+      "Dots: each peel's terminal year, where Mohn's rho compares it with the full run. Panels in the report's order; ρ in each panel's title.");
     chart(node, "peel-plot", {
-      data: { name: "trajectories", values: rows },
-      facet: { field: "series", type: "nominal", title: null },
+      datasets: { trajectories: rows }, data: { name: "trajectories" },
+      facet: { field: "panel", type: "nominal", title: null, sort: order.map(function (k) { return panel[k]; }) },
       columns: 4,
       resolve: { scale: { y: "independent" } },
-      spec: { width: 200, height: 140, mark: { type: "line", strokeWidth: 1.5 },
-              encoding: { x: { field: "year", type: "quantitative", title: "Year", axis: { format: "d" } },
-                          y: { field: "predicted", type: "quantitative", title: "Predicted biomass" },
-                          color: { field: "peel", type: "ordinal", title: "Peel" } } }
+      spec: { width: 240, height: 150,
+              encoding: { x: { field: "year", type: "quantitative", title: "Year", axis: { format: "d", tickCount: 5 }, scale: { zero: false } },
+                          y: { field: "predicted", type: "quantitative", title: "Predicted biomass", scale: { zero: false } }, color: colour },
+              layer: [
+                { transform: [{ filter: "datum.peel === 0" }], mark: { type: "line", strokeWidth: 3 } },
+                { transform: [{ filter: "datum.peel > 0" }], mark: { type: "line", strokeWidth: 1.5 }, encoding: { detail: { field: "peel" } } },
+                { transform: [{ filter: "datum.terminal" }], mark: { type: "point", filled: true, size: 48, opacity: 1, stroke: "#fff", strokeWidth: 0.8 },
+                  encoding: { tooltip: [{ field: "series" }, { field: "run" }, { field: "year" }, { field: "predicted", format: ".4g" }] } }
+              ] }
     });
     const rho = section("rho", "Mohn's rho");
-    table(rho, ["Series", "rho"], Object.keys(s.mohns_rho).map(function (k) { return [k, number(s.mohns_rho[k], 4)]; }));
+    table(rho, "rho", ["Series", "rho"], order.map(function (k) { return [k, number(s.mohns_rho[k], 4)]; }));
   }
 
+  // ---- Simulate ---------------------------------------------------------------------
   function simulate() {
     const s = study.summary;
     const node = section("errors", "Relative errors of the estimates",
-      "Converged: " + number(100 * s.converged, 3) + " % of the fits. Box: quartiles; whiskers: 1.5 IQR.");
+      "Converged: " + percent(s.converged, 3) + " of the fits. Relative error: exp(estimate − truth) − 1 for a log_ parameter, " +
+      "(estimate − truth) / |truth| otherwise. Each parameter has its own panel and its own scale, so that one parameter's large errors " +
+      "do not flatten the others: read each axis (relative error in %). Box: quartiles; whiskers: 1.5 IQR; dots beyond: single fits. Line: no error.");
     const rows = [];
     const names = s.parameters.map(function (p) { return p.name; });
     s.parameters.forEach(function (p) { p.relative_errors.forEach(function (e) { rows.push({ name: p.name, error: e }); }); });
     chart(node, "error-boxes", {
-      width: 720, height: 360,
-      data: { name: "errors", values: rows },
-      mark: { type: "boxplot", extent: 1.5 },
-      encoding: { x: { field: "name", type: "nominal", title: "Parameter", sort: names },
-                  // A log parameter's error on the natural scale can run to orders of
-                  // magnitude; symlog keeps the small ones readable beside them.
-                  y: { field: "error", type: "quantitative", title: "Relative error (symlog scale)",
-                       scale: { type: "symlog" } } }
+      datasets: { errors: rows }, data: { name: "errors" },
+      facet: { field: "name", type: "nominal", title: null, sort: names, header: { labelFontSize: 11 } },
+      columns: 6,
+      resolve: { scale: { y: "independent" } },
+      spec: { width: 130, height: 110, layer: [
+        { mark: { type: "rule", color: "#8c959f" }, encoding: { y: { datum: 0 } } },
+        { mark: { type: "boxplot", extent: 1.5, size: 40 },
+          encoding: { y: { field: "error", type: "quantitative", title: null, axis: { format: ",~%" } } } }
+      ] }
     });
-    const cover = section("coverage", "Coverage of the nominal 95 % intervals");
+    const cover = section("coverage", "Coverage of the nominal 95 % intervals",
+      "The share of the converged fits whose 95 % interval (from the .std file) holds the truth; the dashed line is the nominal 95 %.");
     chart(cover, "coverage-bars", {
-      width: 720, height: 260,
-      data: { name: "coverage", values: s.parameters.map(function (p) { return { name: p.name, coverage: p.coverage95 }; }) },
+      width: 900, height: 260,
+      datasets: { coverage: s.parameters.map(function (p) { return { name: p.name, coverage: p.coverage95, intervals: p.intervals }; }) },
+      data: { name: "coverage" },
       layer: [
         { mark: "bar", encoding: { x: { field: "name", type: "nominal", title: "Parameter", sort: names },
-                                  y: { field: "coverage", type: "quantitative", title: "Coverage", scale: { domain: [0, 1] } } } },
+                                  y: { field: "coverage", type: "quantitative", title: "Coverage", scale: { domain: [0, 1] }, axis: { format: "%" } },
+                                  tooltip: [{ field: "name" }, { field: "coverage", format: ".1%" }, { field: "intervals", title: "fits with an interval" }] } },
         { mark: { type: "rule", color: "#c0392b", strokeDash: [4, 4] }, encoding: { y: { datum: 0.95 } } }
       ]
     });
-    table(cover, ["Parameter", "Median rel. error", "q05", "q95", "Coverage 95 %"], s.parameters.map(function (p) {
-      return [p.name, number(p.median_relative_error), number(p.q05), number(p.q95), number(p.coverage95)];
-    }));
+    table(cover, "simulate", ["Parameter", "Truth", "Median rel. error", "5 % quantile", "95 % quantile", "Coverage of the 95 % intervals", "Fits with an interval"],
+      s.parameters.map(function (p) {
+        return [p.name, number(p.truth, 6), signedPercent(p.median_relative_error), signedPercent(p.q05), signedPercent(p.q95),
+                percent(p.coverage95, 3), String(p.intervals)];
+      }));
   }
 
   function chains() {
@@ -113,5 +264,6 @@
 
   overview();
   ({ jitter: jitter, retro: retro, simulate: simulate, chains: chains })[study.kind]();
+  failures();
   window.shoalPage.finish();
 })();

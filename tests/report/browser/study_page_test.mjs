@@ -1,0 +1,184 @@
+// Runs a jitter, a retro and a simulate study of the example data and opens their pages in
+// headless Debian chromium: no script may fail, every chart must draw what the summary holds,
+// and the page must say what a reader needs (two colours with a legend and a labelled base
+// line for jitter, the full run darkest with a mark at each peel's end for retro, failures
+// grouped below the results for simulate). Leaves screenshots for a person to look at.
+//
+// Usage: node study_page_test.mjs SHOAL_STUDY SOURCE_DIR SCREENSHOT_DIR
+
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const [shoalStudy, sourceDirectory, screenshotDirectory] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!screenshotDirectory) {
+  console.error("usage: node study_page_test.mjs SHOAL_STUDY SOURCE_DIR SCREENSHOT_DIR");
+  process.exit(2);
+}
+fs.mkdirSync(screenshotDirectory, { recursive: true });
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "shoal-study-page-"));
+
+let passed = 0;
+let failed = 0;
+function check(condition, what) {
+  if (condition) {
+    passed += 1;
+  } else {
+    failed += 1;
+    console.error("FAILED: " + what);
+  }
+}
+
+// A simulate study whose fits fail exits 1; its page is made all the same.
+function study(kind, options, allowedCodes) {
+  const args = [kind, "--data", path.join(sourceDirectory, "examples", "shoal.dat"), "--out", "studies",
+                "--jobs", "2", ...options];
+  try {
+    execFileSync(shoalStudy, args, { cwd: scratch, stdio: ["ignore", "ignore", "ignore"] });
+  } catch (error) {
+    if (!allowedCodes.includes(error.status)) throw error;
+  }
+  return path.join(scratch, "studies", kind, "study.html");
+}
+
+// 30 starts of the example drawn from seed 3 find its second minimum (f = 4.96542), its flat
+// ridges and starts that do not converge; about a quarter of 40 simulated data sets end with
+// a Hessian that is not positive definite.
+function makeStudies() {
+  return [
+    { name: "jitter", page: study("jitter", ["--fits", "30", "--spread", "0.2", "--seed", "3"], [0]),
+      charts: ["objective-by-start"], verify: verifyJitter },
+    { name: "retro", page: study("retro", ["--peels", "5"], [0]), charts: ["peel-plot"], verify: verifyRetro },
+    { name: "simulate", page: study("simulate", ["--fits", "40", "--seed", "1"], [0, 1]),
+      charts: ["error-boxes", "coverage-bars"], verify: verifySimulate }
+  ];
+}
+
+async function verifyJitter(page) {
+  const result = await page.evaluate(() => {
+    const study = JSON.parse(document.getElementById("report-data").textContent);
+    const s = study.summary;
+    const drawn = document.querySelector('[data-chart="objective-by-start"]').vegaView.data("starts");
+    const floor = s.tolerance * Math.max(Math.abs(s.best_f), 1);
+    const same = drawn.length === s.starts.length && drawn.every((row, k) =>
+      row.id === s.starts[k].id && row.f === s.starts[k].f && row.drawn === Math.max(s.starts[k].f - s.best_f, floor) &&
+      row.status === (s.starts[k].converged ? "converged" : "not converged"));
+    const svg = document.querySelector('[data-chart="objective-by-start"] svg');
+    const texts = Array.from(svg.querySelectorAll("text")).map((t) => t.textContent);
+    const fills = new Set(Array.from(svg.querySelectorAll(".mark-symbol.role-mark path")).map((p) => p.getAttribute("fill")));
+    return {
+      same, statuses: new Set(s.starts.map((t) => t.converged)).size, fills: fills.size,
+      legend: texts.includes("converged") && texts.includes("not converged"),
+      baseLabel: texts.some((t) => t.startsWith("base fit")), floorLabel: texts.some((t) => t.startsWith("at the best f")),
+      minima: s.minima.length, minimaRows: document.querySelectorAll('table[data-table="minima"] tbody tr').length,
+      ridges: s.flat_ridges.length, flagged: document.querySelectorAll('table[data-table="spread"] td.flag').length,
+      rows: document.querySelectorAll('table[data-table="spread"] tbody tr').length, parameters: s.parameters.length
+    };
+  });
+  check(result.same, "jitter: the starts drawn are the summary's, at max(f - f_best, floor)");
+  check(result.statuses === 2 && result.fills === 2 && result.legend,
+        `jitter: converged and not converged in two colours (${result.fills}) with a legend (${result.legend})`);
+  check(result.baseLabel && result.floorLabel, "jitter: the base line and the floor line are labelled");
+  check(result.minima >= 2 && result.minimaRows === result.minima,
+        `jitter: every minimum listed (${result.minimaRows} of ${result.minima}; the example has at least 2)`);
+  check(result.ridges >= 1 && result.flagged === 2 * result.ridges && result.rows === result.parameters,
+        `jitter: each flat ridge flagged (${result.flagged} cells for ${result.ridges}) in a row per parameter`);
+}
+
+async function verifyRetro(page) {
+  const result = await page.evaluate(() => {
+    const s = JSON.parse(document.getElementById("report-data").textContent).summary;
+    const view = document.querySelector('[data-chart="peel-plot"]').vegaView;
+    const rows = view.data("trajectories");
+    const expected = s.trajectories.reduce((n, t) => n + t.year.length, 0);
+    const svg = document.querySelector('[data-chart="peel-plot"] svg');
+    const headers = Array.from(svg.querySelectorAll(".role-title-text text"))
+      .map((t) => t.textContent.split(" ")[0]).filter((t) => t in s.mohns_rho);
+    const terminals = svg.querySelectorAll(".mark-symbol.role-mark path").length;
+    const peels = new Set(s.trajectories.filter((t) => t.peel > 0).map((t) => t.peel)).size;
+    const fullRunStroke = Array.from(svg.querySelectorAll(".mark-line path"))
+      .filter((p) => p.getAttribute("stroke-width") === "3").map((p) => p.getAttribute("stroke"));
+    return { drawn: rows.length, expected, headers, order: Object.keys(s.mohns_rho), terminals, peels,
+             series: Object.keys(s.mohns_rho).length, fullRunStroke: Array.from(new Set(fullRunStroke)) };
+  });
+  check(result.drawn === result.expected, `retro: every trajectory point drawn (${result.drawn} of ${result.expected})`);
+  check(JSON.stringify(result.headers) === JSON.stringify(result.order),
+        `retro: panels in the report's order (${result.headers.join(" ")})`);
+  check(result.terminals === result.peels * result.series,
+        `retro: each peel's terminal year marked in each panel (${result.terminals})`);
+  check(result.fullRunStroke.length === 1 && result.fullRunStroke[0] === "#1f2328",
+        `retro: the full run drawn thick and darkest (${result.fullRunStroke.join(" ")})`);
+}
+
+async function verifySimulate(page) {
+  const result = await page.evaluate(() => {
+    const study = JSON.parse(document.getElementById("report-data").textContent);
+    const sections = Array.from(document.querySelectorAll("main > section")).map((s) => s.id);
+    const groups = new Set(study.failures.map((f) => f.stderr_tail)).size;
+    const drawn = document.querySelector('[data-chart="error-boxes"]').vegaView.data("errors").length;
+    const expected = study.summary.parameters.reduce((n, p) => n + p.relative_errors.length, 0);
+    const coverageAxis = Array.from(document.querySelectorAll('[data-chart="coverage-bars"] svg .role-axis-label text'))
+      .map((t) => t.textContent).filter((t) => t.endsWith("%"));
+    return { sections, failures: study.failures.length, groups, headings: document.querySelectorAll("#failures h3").length,
+             drawn, expected, coverageAxis: coverageAxis.length,
+             percentCells: Array.from(document.querySelectorAll('table[data-table="simulate"] tbody tr td:nth-child(6)'))
+               .every((td) => td.textContent === "—" || td.textContent.endsWith(" %")) };
+  });
+  check(result.failures > 0 && result.headings === result.groups,
+        `simulate: ${result.failures} failures in ${result.headings} groups (${result.groups} distinct messages)`);
+  check(result.sections.indexOf("failures") > result.sections.indexOf("coverage"),
+        `simulate: failures below the results (${result.sections.join(" ")})`);
+  check(result.drawn === result.expected, `simulate: every relative error drawn (${result.drawn} of ${result.expected})`);
+  check(result.coverageAxis > 0 && result.percentCells, "simulate: coverage as a percentage on the axis and in the table");
+}
+
+async function checkPage(browser, target) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1366, height: 768 });
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
+  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
+  page.on("requestfailed", (request) => errors.push("request failed: " + request.url()));
+  await page.goto(pathToFileURL(target.page).href, { waitUntil: "load" });
+  const chartErrors = await page.evaluate(() => window.shoalReportReady);
+  check(errors.length === 0 && chartErrors.length === 0,
+        target.name + ": no script error (" + errors.concat(chartErrors).join("; ") + ")");
+  for (const chart of target.charts) {
+    const drawn = await page.$$eval(`[data-chart="${chart}"] svg`, (nodes) => nodes.length);
+    check(drawn >= 1, `${target.name}: chart ${chart} drew (${drawn} svg)`);
+  }
+  await target.verify(page);
+  for (const section of await page.$$("main > section")) {
+    const id = await section.evaluate((node) => node.id);
+    await section.screenshot({ path: path.join(screenshotDirectory, `study-${target.name}-${id}.png`) });
+  }
+  await page.screenshot({ path: path.join(screenshotDirectory, `study-${target.name}-full.png`), fullPage: true });
+  await page.close();
+}
+
+const userDataDirectory = fs.mkdtempSync(path.join(os.tmpdir(), "shoal-study-chromium-"));
+let browser;
+try {
+  const targets = makeStudies();
+  browser = await puppeteer.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    userDataDir: userDataDirectory,
+    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+           "--disable-background-networking", "--disable-component-update", "--disable-sync"]
+  });
+  for (const target of targets) await checkPage(browser, target);
+} catch (error) {
+  failed += 1;
+  console.error("FAILED: " + (error && error.stack ? error.stack : error));
+} finally {
+  if (browser) await browser.close();
+  fs.rmSync(userDataDirectory, { recursive: true, force: true });
+  fs.rmSync(scratch, { recursive: true, force: true });
+}
+console.log(`Screenshots: ${screenshotDirectory}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exitCode = failed === 0 ? 0 : 1;
