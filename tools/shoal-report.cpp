@@ -1,6 +1,7 @@
 // Writes a summary and a results page of a finished shoal run, read from the files the run
 // left and from the model evaluated at its estimates. See --help.
 
+#include <exception>
 #include <iostream>
 
 #include "tools/report/csv_tables.h"
@@ -10,13 +11,17 @@
 #include "tools/report/report_page.h"
 #include "tools/report/result_files.h"
 #include "tools/report/run_comparison.h"
+#include "tools/report/temporary_directory.h"
 
-int main(int argc, char** argv) {
-  const report_options options = parse_report_options(argc, argv);
+namespace {
+
+int write_report(const report_options& options) {
   nlohmann::ordered_json report;
   try {
-    report = options.compare ? compare_runs(options.directories, options.base_name)
-                             : build_report({options.directories, options.base_name});
+    check_temporary_directory();
+    report = options.compare
+                 ? compare_runs(options.directories, options.base_name, options.data_file)
+                 : build_report({options.directories, options.base_name, options.data_file});
   } catch (const input_error& error) {
     std::cerr << "shoal-report: " << error.what() << '\n';
     return 1;
@@ -25,7 +30,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path page_path = options.output_prefix.string() + ".html";
   try {
     std::vector<result_file> files = {
-        {json_path, report.dump(1) + "\n"},
+        {json_path, summary_text(report)},
         {page_path, options.compare ? render_comparison_page(report) : render_report_page(report)}};
     if (!options.csv_directory.empty()) {
       for (result_file& table : csv_tables(report, options.csv_directory))
@@ -40,4 +45,19 @@ int main(int argc, char** argv) {
   if (!options.csv_directory.empty())
     std::cout << "Tables: " << options.csv_directory.string() << '\n';
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever else goes wrong still ends with a message and 1, never with an abort that a
+  // calling script could take for a crash of the model.
+  try {
+    return write_report(parse_report_options(argc, argv));
+  } catch (const std::exception& error) {
+    std::cerr << "shoal-report: " << error.what() << '\n';
+  } catch (...) {
+    std::cerr << "shoal-report: stopped by an unexpected error\n";
+  }
+  return 1;
 }

@@ -216,6 +216,15 @@ nlohmann::ordered_json mcmc_section(const std::vector<run_files>& runs,
   }
   if (!missing.empty())
     throw input_error(missing.front(), "not found, while the other runs have a chain");
+  // A chain cannot be checked against the estimates by its values: only its age tells that
+  // it was sampled before them, from an earlier fit.
+  for (const run_files& run : runs) {
+    if (run.older_than_estimate(run.saved_chain())) {
+      return unavailable(run.saved_chain().string() + " is older than " +
+                         run.binary_parameters().filename().string() +
+                         ": it was left by an earlier run");
+    }
+  }
 
   const int n = session.active_count();
   std::vector<saved_states> chains;

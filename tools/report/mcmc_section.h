@@ -20,7 +20,8 @@ saved_states read_chain(const run_files& run, int n);
 
 // The "mcmc" object from the chains of the runs (one chain per run), and the posterior
 // bands of predicted biomass added to the biomass series of "fit" by replaying every state
-// through the model. Without a saved chain the section is marked unavailable.
+// through the model. Without a saved chain, or with one older than the estimates, the section
+// is marked unavailable.
 nlohmann::ordered_json mcmc_section(const std::vector<run_files>& runs,
                                     const model_session& session, nlohmann::ordered_json& fit);
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 #include "ad/gradient_structure.h"
 #include "framework/core/objective_function_value.h"
@@ -59,7 +60,10 @@ model_session::model_session(const run_files& run) {
   argument_pointers_.push_back(nullptr);
 
   gradient_structure::set_NO_DERIVATIVES();
-  const long array_memory_size = 150000;
+  // The cap on array memory only decides whether a run may go on, never a value; a run of
+  // many years needed -ams to go on, which its files do not record, so the report's model
+  // has no cap.
+  const long array_memory_size = std::numeric_limits<long>::max();
   {
     const silenced_console quiet;
     model_ = std::make_unique<model_parameters>(

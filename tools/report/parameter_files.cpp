@@ -35,9 +35,9 @@ std::vector<double> read_binary_parameters(const std::filesystem::path& file, in
 
 namespace {
 
-// Reads the number that follows the label in the line.
-double number_after(const std::string& line, const std::string& label,
-                    const std::filesystem::path& file) {
+// The token that follows the label in the line, checked to be a number.
+std::string number_token_after(const std::string& line, const std::string& label,
+                               const std::filesystem::path& file) {
   const std::size_t at = line.find(label);
   if (at == std::string::npos) throw input_error(file, "first line lacks \"" + label + "\"");
   std::istringstream rest(line.substr(at + label.size()));
@@ -45,11 +45,16 @@ double number_after(const std::string& line, const std::string& label,
   rest >> token;
   try {
     std::size_t used = 0;
-    const double value = std::stod(token, &used);
-    if (used == token.size()) return value;
+    std::stod(token, &used);
+    if (used == token.size()) return token;
   } catch (const std::exception&) {
   }
   throw input_error(file, "\"" + token + "\" after \"" + label + "\" is not a number");
+}
+
+double number_after(const std::string& line, const std::string& label,
+                    const std::filesystem::path& file) {
+  return std::stod(number_token_after(line, label, file));
 }
 
 }  // namespace
@@ -62,7 +67,8 @@ parameter_file_header read_parameter_file_header(const std::filesystem::path& fi
   if (!line.empty() && line.back() == '\r') line.pop_back();
   parameter_file_header header;
   header.active_count = static_cast<int>(number_after(line, "Number of parameters =", file));
-  header.objective = number_after(line, "Objective function value =", file);
+  header.objective_text = number_token_after(line, "Objective function value =", file);
+  header.objective = std::stod(header.objective_text);
   header.max_gradient = number_after(line, "Maximum gradient component =", file);
   return header;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 // The final estimates as the last phase wrote them.
@@ -13,6 +14,8 @@ std::vector<double> read_binary_parameters(const std::filesystem::path& file, in
 struct parameter_file_header {
   int active_count = 0;
   double objective = 0.0;
+  // As printed, so that it can be compared to the digits it has.
+  std::string objective_text;
   double max_gradient = 0.0;
 };
 

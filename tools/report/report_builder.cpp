@@ -1,16 +1,19 @@
 #include "tools/report/report_builder.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "model/parameter_table.h"
 #include "tools/report/bound_marks.h"
 #include "tools/report/convergence_section.h"
+#include "tools/report/distinct_runs.h"
 #include "tools/report/estimates.h"
 #include "tools/report/fit_series.h"
 #include "tools/report/input_error.h"
 #include "tools/report/mcmc_section.h"
 #include "tools/report/model_session.h"
 #include "tools/report/parameter_files.h"
+#include "tools/report/printed_digits.h"
 #include "tools/report/provenance.h"
 #include "tools/report/residual_tests.h"
 #include "tools/report/run_files.h"
@@ -42,6 +45,22 @@ nlohmann::ordered_json objective_summary(const model_session& session) {
   return summary;
 }
 
+// Data other than the fit's give the estimates another objective; "-ind" leaves no trace of
+// its file, so this is the only place where a wrong NAME.dat shows.
+void check_objective_of_the_fit(const nlohmann::ordered_json& objective,
+                                const parameter_file_header& header, const run_files& run) {
+  const double f = objective["f"].get<double>();
+  if (agrees_to_printed_digits(f, header.objective_text)) return;
+  char computed[32];
+  std::snprintf(computed, sizeof computed, "%.9g", f);
+  throw input_error(run.data(), std::string("gives the objective ") + computed + " at " +
+                                    run.binary_parameters().filename().string() + ", but " +
+                                    run.text_parameters().filename().string() + " records " +
+                                    header.objective_text +
+                                    ": these are not the data the run was fitted to (for a run "
+                                    "made with -ind FILE, give FILE with --data)");
+}
+
 nlohmann::ordered_json availability(const input_availability& status) {
   return {{"available", status.available},
           {"reason",
@@ -55,8 +74,9 @@ nlohmann::ordered_json build_report(const report_request& request) {
   for (const std::filesystem::path& directory : request.directories) {
     if (!std::filesystem::is_directory(directory))
       throw input_error(directory, "is not a directory");
-    runs.emplace_back(directory, request.base_name);
+    runs.emplace_back(directory, request.base_name, request.data_file);
   }
+  refuse_repeated_directories(request.directories);
   const run_files& run = runs.front();
 
   std::vector<input_file_record> inputs;
@@ -86,12 +106,14 @@ nlohmann::ordered_json build_report(const report_request& request) {
                                    {"version", report_version},
                                    {"created", utc_timestamp()}};
   report["objective"] = objective_summary(session);
+  check_objective_of_the_fit(report["objective"], header, run);
   report["parameters"] = parameter_estimates(session, natural_values, uncertainty);
   report["sd_report"] = sd_report_rows(uncertainty);
   report["correlations"] = correlation_section(session, uncertainty);
   report["convergence"] = convergence_section(session, uncertainty, header, report["parameters"],
                                               report["correlations"]);
   nlohmann::ordered_json fit = fit_series(session, uncertainty.covariance);
+  refuse_repeated_chains(runs);
   report["mcmc"] = mcmc_section(runs, session, fit);
   mark_parameters_at_bounds(report["parameters"], report["mcmc"]);
   withhold_bands_at_bounds(fit, report["parameters"]);

@@ -8,6 +8,7 @@ report_options parse_report_options(int argc, char** argv) {
   report_options options;
   std::vector<std::string> directories;
   std::string output_prefix;
+  std::string data_file;
   CLI::App app(
       "Writes a summary (PREFIX.json) and a self-contained results page (PREFIX.html) of a "
       "finished shoal run: estimates, fit, convergence verdict and, when chains were saved, the "
@@ -22,8 +23,11 @@ report_options parse_report_options(int argc, char** argv) {
                    ? std::string("must be a file name without a directory")
                    : std::string();
       });
+  app.add_option("--data", data_file,
+                 "The data file the runs were fitted to, for runs made with -ind FILE "
+                 "(default: NAME.dat in each DIR)");
   app.add_option("--out", output_prefix,
-                 "Prefix of the output files (default: DIR/shoal-report, DIR the first run)");
+                 "Prefix of the output files (default: DIR/NAME-report, DIR the first run)");
   app.add_flag("--compare", options.compare,
                "Compare the runs in the directories, fits of the same data (by different "
                "control files, phases or starts): f, -log L, AICc and its difference to the "
@@ -46,12 +50,14 @@ report_options parse_report_options(int argc, char** argv) {
     std::cerr << "shoal-report: --compare needs the directories of at least two runs\n";
     std::exit(1);
   }
+  if (!data_file.empty()) options.data_file = data_file;
   if (!output_prefix.empty()) {
     options.output_prefix = output_prefix;
   } else if (options.compare) {
     options.output_prefix = options.base_name + "-compare";
   } else {
-    options.output_prefix = options.directories.front() / "shoal-report";
+    // Named after the run, so that the reports of two base names in one directory both stay.
+    options.output_prefix = options.directories.front() / (options.base_name + "-report");
   }
   options.csv_directory = csv_directory;
   return options;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@ struct report_options {
   std::string base_name = "shoal";
   // The directories are separate fits of the same data, to be compared, not chains to pool.
   bool compare = false;
+  // The data file of every run, for runs made with "-ind FILE"; NAME.dat of each otherwise.
+  std::optional<std::filesystem::path> data_file;
   // The output files are prefix + ".json" and prefix + ".html".
   std::filesystem::path output_prefix;
   // Where the tables go as CSV files as well; empty for none.

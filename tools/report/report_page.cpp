@@ -47,8 +47,13 @@ std::string fill_template(std::string_view text,
 
 }  // namespace
 
+std::string summary_text(const nlohmann::ordered_json& report) {
+  return report.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
 std::string json_for_script(const nlohmann::ordered_json& report) {
-  const std::string text = report.dump();
+  const std::string text =
+      report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   std::string safe;
   safe.reserve(text.size());
   for (char c : text) {

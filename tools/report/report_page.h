@@ -16,6 +16,10 @@ std::string render_comparison_page(const nlohmann::ordered_json& comparison);
 std::string render_page(const std::string& title, const nlohmann::ordered_json& data,
                         std::string_view script);
 
+// The summary as written to PREFIX.json. Names are written as they are, except bytes that
+// are not UTF-8 (a path may hold any), which become U+FFFD.
+std::string summary_text(const nlohmann::ordered_json& report);
+
 // The summary as it is embedded in the page: no "<" in it, so that no text of the runs can
 // end the script element early.
 std::string json_for_script(const nlohmann::ordered_json& report);

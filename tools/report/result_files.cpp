@@ -1,38 +1,110 @@
 #include "tools/report/result_files.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace {
 
-std::filesystem::path staging_path(const std::filesystem::path& path) {
-  return path.string() + ".partial";
+std::string system_reason() {
+  return std::strerror(errno);
 }
 
-void remove_staged(const std::vector<result_file>& files) {
+// A new file beside path under a name no other process picks, holding the whole content.
+std::filesystem::path write_staged(const result_file& file) {
+  std::string name = file.path.string() + ".XXXXXX";
+  const int descriptor = mkstemp(name.data());
+  if (descriptor < 0) {
+    throw result_write_error(file.path.string() + ": cannot be created (" + system_reason() + ")");
+  }
+  // mkstemp creates the file for its owner alone; a result is as readable as any new file.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(descriptor, 0666 & ~mask);
+  const char* data = file.content.data();
+  std::size_t left = file.content.size();
+  while (left > 0) {
+    const ssize_t written = ::write(descriptor, data, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      const std::string reason = written < 0 ? system_reason() : "nothing could be written";
+      close(descriptor);
+      unlink(name.c_str());
+      throw result_write_error(file.path.string() + ": cannot be written (" + reason + ")");
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  if (close(descriptor) != 0) {
+    const std::string reason = system_reason();
+    unlink(name.c_str());
+    throw result_write_error(file.path.string() + ": cannot be written (" + reason + ")");
+  }
+  return name;
+}
+
+void remove_all_of(const std::vector<std::filesystem::path>& paths) {
   std::error_code error;
-  for (const result_file& file : files) std::filesystem::remove(staging_path(file.path), error);
+  for (const std::filesystem::path& path : paths) std::filesystem::remove(path, error);
+}
+
+// The file a result replaces, kept under a second name until every result is in place, so
+// that a failed rename can give it back.
+struct replaced_file {
+  std::filesystem::path target;
+  std::filesystem::path kept;  // empty when there was no file
+};
+
+replaced_file keep_old(const std::filesystem::path& target, const std::filesystem::path& staged) {
+  const std::filesystem::path kept = staged.string() + ".old";
+  if (link(target.c_str(), kept.c_str()) == 0) return {target, kept};
+  return {target, {}};
+}
+
+void give_back(const std::vector<replaced_file>& replaced) {
+  std::error_code error;
+  for (const replaced_file& file : replaced) {
+    if (file.kept.empty()) {
+      std::filesystem::remove(file.target, error);
+    } else {
+      std::filesystem::rename(file.kept, file.target, error);
+    }
+  }
 }
 
 }  // namespace
 
 void write_result_files(const std::vector<result_file>& files) {
-  for (const result_file& file : files) {
-    std::ofstream stream(staging_path(file.path), std::ios::binary | std::ios::trunc);
-    stream.write(file.content.data(), static_cast<std::streamsize>(file.content.size()));
-    stream.close();
-    if (!stream) {
-      remove_staged(files);
-      throw result_write_error(file.path.string() + ": cannot be written");
-    }
+  std::vector<std::filesystem::path> staged;
+  try {
+    for (const result_file& file : files) staged.push_back(write_staged(file));
+  } catch (const result_write_error&) {
+    remove_all_of(staged);
+    throw;
   }
-  for (const result_file& file : files) {
+  std::vector<replaced_file> replaced;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    replaced.push_back(keep_old(files[i].path, staged[i]));
     std::error_code error;
-    std::filesystem::rename(staging_path(file.path), file.path, error);
+    std::filesystem::rename(staged[i], files[i].path, error);
     if (error) {
-      remove_staged(files);
-      throw result_write_error(file.path.string() + ": cannot be written (" + error.message() +
-                               ")");
+      replaced.pop_back();
+      remove_all_of({std::filesystem::path(staged[i].string() + ".old")});
+      give_back(replaced);
+      remove_all_of(std::vector<std::filesystem::path>(staged.begin() + static_cast<long>(i),
+                                                       staged.end()));
+      throw result_write_error(files[i].path.string() + ": cannot be written (" +
+                               error.message() + ")");
     }
   }
+  std::vector<std::filesystem::path> kept;
+  for (const replaced_file& file : replaced) {
+    if (!file.kept.empty()) kept.push_back(file.kept);
+  }
+  remove_all_of(kept);
 }

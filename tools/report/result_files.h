@@ -17,7 +17,9 @@ class result_write_error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Writes every file or none: each is written beside its place and renamed into it only when
-// all were written in full, so that a reader sees the old files or the whole new ones, never
-// a part. A file that cannot be written is a result_write_error.
+// Writes every file or none: each is written beside its place under a name of its own (so
+// that two processes writing the same files do not write into one another's) and renamed
+// into it only when all were written in full; should a rename fail, the files already renamed
+// are given back their old content. A reader sees the old files or the whole new ones, never
+// a part. A file that cannot be written is a result_write_error with the system's reason.
 void write_result_files(const std::vector<result_file>& files);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@
 //
 // Each run's AICc counts the parameters it estimated. "delta_aicc" is its AICc less the
 // smallest of them.
-nlohmann::ordered_json compare_runs(const std::vector<std::filesystem::path>& directories,
-                                    const std::string& base_name);
+// data_file is the data file of every run, as report_request has it.
+nlohmann::ordered_json compare_runs(
+    const std::vector<std::filesystem::path>& directories, const std::string& base_name,
+    const std::optional<std::filesystem::path>& data_file = std::nullopt);
 
 // The run's AICc with the parameters it estimated: the declared count's unless the report
 // gives another.

@@ -6,6 +6,7 @@
 
 #include "framework/core/binary_stream.h"
 #include "framework/core/parameter_registry.h"
+#include "framework/core/stddev_params.h"
 #include "framework/uncertainty/matrix_work_file.h"
 #include "tools/report/input_error.h"
 #include "tools/report/model_session.h"
@@ -58,6 +59,18 @@ input_availability check_sd_report(const std::vector<sd_report_row>& rows,
                          file_name(run.binary_parameters()) + ": it was left by an earlier run");
     }
   }
+  // Its own run's file, so a row too few means a file cut at a line end.
+  const std::size_t reported = labels.size() + static_cast<std::size_t>(sd_total_size());
+  if (rows.size() < reported) {
+    throw input_error(run.sd_report(), "ends after " + std::to_string(rows.size()) + " of the " +
+                                           std::to_string(reported) +
+                                           " estimates the run reports: the file was cut short");
+  }
+  if (rows.size() > reported) {
+    return unavailable(file_name(run.sd_report()) + " lists " + std::to_string(rows.size()) +
+                       " estimates where the run reports " + std::to_string(reported) +
+                       ": it belongs to another run");
+  }
   return available();
 }
 
@@ -101,6 +114,34 @@ input_availability read_matrix(const std::filesystem::path& file, int n, Eigen::
       break;
   }
   result = to_eigen(matrix, n);
+  return available();
+}
+
+// The standard deviations the Hessian gives must be those of ".std": the covariance of
+// another run (two base names share the work files) is rejected without it, and the Hessian
+// beside it must not pass on its age alone.
+input_availability check_hessian_against_sd_report(const Eigen::MatrixXd& hessian,
+                                                   const std::vector<sd_report_row>& rows,
+                                                   const Eigen::VectorXd& derivatives,
+                                                   const run_files& run) {
+  const Eigen::LDLT<Eigen::MatrixXd> factors(hessian);
+  const int n = static_cast<int>(hessian.rows());
+  const Eigen::MatrixXd covariance = factors.solve(Eigen::MatrixXd::Identity(n, n));
+  const bool invertible = factors.info() == Eigen::Success && factors.isPositive() &&
+                          covariance.allFinite() && (factors.vectorD().array() > 0).all();
+  for (int j = 0; invertible && j < n; ++j) {
+    const double sd = std::sqrt(std::max(covariance(j, j), 0.0)) * std::abs(derivatives(j));
+    if (!close_to(sd, rows[static_cast<std::size_t>(j)].sd, 1e-3)) {
+      return unavailable(file_name(run.hessian()) + " gives " +
+                         rows[static_cast<std::size_t>(j)].name +
+                         " another standard deviation than " + file_name(run.sd_report()) +
+                         ": it was left by another run");
+    }
+  }
+  if (!invertible) {
+    return unavailable(file_name(run.hessian()) + " is not positive definite, while " +
+                       file_name(run.sd_report()) + " was made from one: it was left by another run");
+  }
   return available();
 }
 
@@ -169,16 +210,14 @@ uncertainty_inputs load_uncertainty_inputs(const run_files& run, const model_ses
               unavailable(file_name(run.hessian()) + " is not the inverse of " +
                           file_name(run.covariance()) + ": it was left by an earlier run");
         }
-      } else {
-        // Without a covariance to check it against, only its age can tell.
-        std::error_code error;
-        const auto hessian_time = std::filesystem::last_write_time(run.hessian(), error);
-        const auto estimate_time = std::filesystem::last_write_time(run.binary_parameters(), error);
-        if (!error && hessian_time < estimate_time) {
-          inputs.hessian_status =
-              unavailable(file_name(run.hessian()) + " is older than " +
-                          file_name(run.binary_parameters()) + ": it was left by an earlier run");
-        }
+      } else if (inputs.sd_report.available) {
+        inputs.hessian_status = check_hessian_against_sd_report(symmetric, inputs.sd_rows,
+                                                                transform_derivatives(session), run);
+      } else if (run.older_than_estimate(run.hessian())) {
+        // With nothing to check it against, only its age can tell.
+        inputs.hessian_status =
+            unavailable(file_name(run.hessian()) + " is older than " +
+                        file_name(run.binary_parameters()) + ": it was left by an earlier run");
       }
     }
   } else {
