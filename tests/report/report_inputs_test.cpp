@@ -10,6 +10,7 @@
 #include <string>
 
 #include "report/report_run.h"
+#include "support/file_contents.h"
 
 namespace report_test {
 namespace {
@@ -41,6 +42,14 @@ std::string int32_bytes(int32_t value) {
   std::string bytes(4, '\0');
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xff);
   return bytes;
+}
+
+// Keeps the first lines of a text file, each with its line end.
+void keep_lines(const std::filesystem::path& file, int lines) {
+  const std::string content = file_contents(file);
+  std::size_t end = 0;
+  for (int i = 0; i < lines; ++i) end = content.find('\n', end) + 1;
+  write(file, content.substr(0, end));
 }
 
 struct damage_case {
@@ -102,6 +111,16 @@ INSTANTIATE_TEST_SUITE_P(
                       std::ofstream(f, std::ios::binary | std::ios::app) << "    31   x  oops 1\n";
                     },
                     "is not \"index name value std-dev\""},
+        damage_case{"SdReportCutAtALineEnd", "shoal.std",
+                    [](const std::filesystem::path& f) { keep_lines(f, 60); },
+                    "ends after 59 of the 60 estimates the run reports: the file was cut short"},
+        damage_case{"SdReportCutAfterTheParameters", "shoal.std",
+                    [](const std::filesystem::path& f) { keep_lines(f, 31); },
+                    "ends after 30 of the 60 estimates the run reports"},
+        damage_case{
+            "SdReportCutInsideALine", "shoal.std",
+            [](const std::filesystem::path& f) { truncate(f, std::filesystem::file_size(f) - 4); },
+            "line 61 has no line end: the file was cut short"},
         damage_case{"ShortHessian", "kelvane.hes",
                     [](const std::filesystem::path& f) { truncate(f, 4 + 8 * 30 * 5); },
                     "ends after 5 of 30 rows"},
@@ -119,9 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::filesystem::path& f) { truncate(f, 4 + 8 * 30 * 29 + 3); },
                     "ends after 29 of 30 rows"},
         damage_case{"ChainOfOtherParameterCount", "shoal.psv",
-                    [](const std::filesystem::path& f) {
-                      write(f, int32_bytes(7) + std::string(56, '\0'));
-                    },
+                    [](const std::filesystem::path&
+                           f) { write(f, int32_bytes(7) + std::string(56, '\0')); },
                     "holds states of 7 parameters; the run's last phase has 30"},
         damage_case{"ChainWithoutCount", "shoal.psv",
                     [](const std::filesystem::path& f) { write(f, "ab"); }, "too short"},

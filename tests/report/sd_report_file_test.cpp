@@ -74,7 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
         broken_case{"ValueNotANumber", header + "     1   a  1.0e+0x 2.0e+00\n", "line 2"},
         broken_case{"MissingSd", header + "     1   a  1.0e+00\n", "line 2"},
         broken_case{"IndexOutOfOrder", header + "     2   a  1.0e+00 2.0e+00\n", "line 2"},
-        broken_case{"ExtraColumn", header + "     1   a  1.0e+00 2.0e+00 3\n", "line 2"}),
+        broken_case{"ExtraColumn", header + "     1   a  1.0e+00 2.0e+00 3\n", "line 2"},
+        broken_case{"NegativeSd", header + "     1   a  1.0e+00 -2.0e+00\n",
+                    "line 2 holds a negative standard deviation"},
+        broken_case{"NegativeSdOfAReportedQuantity",
+                    header + "     1   a  1.0e+00 2.0e+00\r\n     2   b  1.0e+00 -1.0e-04\r\n",
+                    "line 3 holds a negative standard deviation"},
+        broken_case{"CutInsideTheLastLine",
+                    header + "     1   a  1.0e+00 2.0e+00\n     2   b  1.0e+00 2.0",
+                    "line 3 has no line end: the file was cut short"},
+        broken_case{"CutAfterTheLastNumber", header + "     1   a  1.0e+00 2.0e+00",
+                    "line 2 has no line end"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

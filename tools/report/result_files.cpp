@@ -96,10 +96,10 @@ void write_result_files(const std::vector<result_file>& files) {
       replaced.pop_back();
       remove_all_of({std::filesystem::path(staged[i].string() + ".old")});
       give_back(replaced);
-      remove_all_of(std::vector<std::filesystem::path>(staged.begin() + static_cast<long>(i),
-                                                       staged.end()));
-      throw result_write_error(files[i].path.string() + ": cannot be written (" +
-                               error.message() + ")");
+      remove_all_of(
+          std::vector<std::filesystem::path>(staged.begin() + static_cast<long>(i), staged.end()));
+      throw result_write_error(files[i].path.string() + ": cannot be written (" + error.message() +
+                               ")");
     }
   }
   std::vector<std::filesystem::path> kept;

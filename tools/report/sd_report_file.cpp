@@ -32,8 +32,8 @@ std::vector<sd_report_row> read_sd_report(const std::filesystem::path& file) {
   for (int number = 2; std::getline(stream, line); ++number) {
     // The last number of a line without its end may have lost digits.
     if (stream.eof()) {
-      throw input_error(file, "line " + std::to_string(number) +
-                                  " has no line end: the file was cut short");
+      throw input_error(
+          file, "line " + std::to_string(number) + " has no line end: the file was cut short");
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(' ') == std::string::npos) continue;
@@ -46,9 +46,9 @@ std::vector<sd_report_row> read_sd_report(const std::filesystem::path& file) {
       throw input_error(
           file, "line " + std::to_string(number) + " is not \"index name value std-dev\" in order");
     }
-    if (!(row.sd >= 0.0)) {
-      throw input_error(file, "line " + std::to_string(number) +
-                                  " holds a standard deviation that is not a number of 0 or more");
+    if (row.sd < 0.0) {
+      throw input_error(file,
+                        "line " + std::to_string(number) + " holds a negative standard deviation");
     }
     rows.push_back(row);
   }

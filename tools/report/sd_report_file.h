@@ -12,7 +12,7 @@ struct sd_report_row {
 };
 
 // A file without the header, with a line that is not index, name, value and standard
-// deviation, with a standard deviation below 0 (or not a number), or whose last line has no
+// deviation, with a negative standard deviation, or whose last line has no
 // line end (cut short), is an input_error naming the line. A file cut at a line end reads as
 // fewer rows: the caller knows how many the run reports.
 std::vector<sd_report_row> read_sd_report(const std::filesystem::path& file);

@@ -140,7 +140,8 @@ input_availability check_hessian_against_sd_report(const Eigen::MatrixXd& hessia
   }
   if (!invertible) {
     return unavailable(file_name(run.hessian()) + " is not positive definite, while " +
-                       file_name(run.sd_report()) + " was made from one: it was left by another run");
+                       file_name(run.sd_report()) +
+                       " was made from one: it was left by another run");
   }
   return available();
 }
@@ -211,8 +212,8 @@ uncertainty_inputs load_uncertainty_inputs(const run_files& run, const model_ses
                           file_name(run.covariance()) + ": it was left by an earlier run");
         }
       } else if (inputs.sd_report.available) {
-        inputs.hessian_status = check_hessian_against_sd_report(symmetric, inputs.sd_rows,
-                                                                transform_derivatives(session), run);
+        inputs.hessian_status = check_hessian_against_sd_report(
+            symmetric, inputs.sd_rows, transform_derivatives(session), run);
       } else if (run.older_than_estimate(run.hessian())) {
         // With nothing to check it against, only its age can tell.
         inputs.hessian_status =
