@@ -239,7 +239,7 @@ TEST(ReportNaming, FollowsTheWorkingDirectoryOfTheRun) {
 TEST(ReportCommandLine, HelpNamesTheOptions) {
   report_run run("");
   EXPECT_EQ(run.run_report({"--help"}), 0);
-  for (const char* option : {"DIR", "--name", "--out", "--help"}) {
+  for (const char* option : {"DIR", "--name", "--data", "--out", "--help"}) {
     EXPECT_TRUE(contains(run.standard_output(), option)) << option;
   }
   EXPECT_EQ(run.run_report({"--bogus"}), 1);

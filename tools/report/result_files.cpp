@@ -1,12 +1,14 @@
 #include "tools/report/result_files.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <random>
 #include <system_error>
 
 namespace {
@@ -15,17 +17,34 @@ std::string system_reason() {
   return std::strerror(errno);
 }
 
-// A new file beside path under a name no other process picks, holding the whole content.
+// A name beside path that another writer picks only by a chance that creating it with
+// O_EXCL catches.
+std::string staging_name(const std::filesystem::path& path) {
+  static std::mt19937_64 random{std::random_device{}()};
+  static std::mutex random_lock;
+  std::uint64_t random_part = 0;
+  {
+    const std::lock_guard<std::mutex> lock(random_lock);
+    random_part = random();
+  }
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, ".%016llx.partial",
+                static_cast<unsigned long long>(random_part));
+  return path.string() + suffix;
+}
+
+// A new file beside path under a name of its own, holding the whole content.
 std::filesystem::path write_staged(const result_file& file) {
-  std::string name = file.path.string() + ".XXXXXX";
-  const int descriptor = mkstemp(name.data());
+  std::string name;
+  int descriptor = -1;
+  for (int attempt = 0; descriptor < 0 && attempt < 100; ++attempt) {
+    name = staging_name(file.path);
+    descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno != EEXIST) break;
+  }
   if (descriptor < 0) {
     throw result_write_error(file.path.string() + ": cannot be created (" + system_reason() + ")");
   }
-  // mkstemp creates the file for its owner alone; a result is as readable as any new file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(descriptor, 0666 & ~mask);
   const char* data = file.content.data();
   std::size_t left = file.content.size();
   while (left > 0) {
