@@ -87,9 +87,12 @@ TEST(ReportOfALongRun, NeedsNoOptionForTheArrayMemoryTheRunWasGiven) {
                                  {"--years", "1000", "--seed", "4", "--output", "shoal.dat"}),
             0)
       << run.standard_error();
-  ASSERT_EQ(run.run_shoal({"-est"}), 1);
+  // A criterion no gradient exceeds ends each phase at its start: the fit is not what is
+  // tested, and a whole one takes half a minute under the sanitizers.
+  ASSERT_EQ(run.run_shoal({"-est", "-crit", "1e10"}), 1);
   ASSERT_TRUE(contains(run.standard_error(), "Need to increase ARRAY_MEMBLOCK_SIZE"));
-  ASSERT_EQ(run.run_shoal({"-est", "-ams", "20000000"}), 0) << run.standard_error();
+  ASSERT_EQ(run.run_shoal({"-est", "-crit", "1e10", "-ams", "20000000"}), 0)
+      << run.standard_error();
   ASSERT_EQ(run.run_report(), 0) << run.standard_error();
   EXPECT_EQ(run.summary()["run"]["years"], 1000);
 }
