@@ -7,6 +7,7 @@
 
 #include "base/console_keys.h"
 #include "base/console_output.h"
+#include "base/signal_file_removal.h"
 
 std::atomic<int> interrupt_flag{0};
 
@@ -31,6 +32,7 @@ void install(int signal, void (*handler)(int)) {
 
 void end_process(int) {
   restore_console_mode();
+  remove_registered_files();
   flush_console_output_from_signal_handler();
   _exit(1);
 }
@@ -38,6 +40,8 @@ void end_process(int) {
 // Without a terminal nobody could answer the prompt, and a script's pipe would be read for
 // the answer; the interrupt ends the run as it ends any other command.
 void end_interrupted_process(int) {
+  remove_registered_files();
+  flush_console_output_from_signal_handler();
   _exit(kInterruptedExitCode);
 }
 

@@ -13,7 +13,9 @@
 // that the earlier contents survive. The failure is then reported in one line on the error
 // stream naming the file and the system's reason, and noted in process_failed_writes().
 // A file that cannot be created is noted too; reporting that is left to the caller, whose
-// message says what the file was for.
+// message says what the file was for. While a replaced_together group is active, a created
+// file is written under a temporary name and replaces the earlier one only with the group
+// (base/replaced_together.h).
 class output_file {
  public:
   output_file() = default;
@@ -37,10 +39,14 @@ class output_file {
   // Closes the file; true when every byte reached it. Otherwise the file is taken back and
   // reported as above. False too for a file that was never opened.
   bool commit();
+  // Closes the file and takes it back as after a failed write, without a report: for a file
+  // that is complete but must not outlast another one that failed.
+  void abandon();
 
  private:
   void note_failure();
   void take_back() const;
+  std::FILE* open_staged();
 
   std::FILE* file_ = nullptr;
   std::string name_;
@@ -51,4 +57,8 @@ class output_file {
   int error_ = 0;
   int open_error_ = 0;
   bool failed_ = false;
+  // The temporary name and the final place of a file written for a replaced_together group;
+  // empty for a file written in place.
+  std::string staged_name_;
+  std::string place_;
 };

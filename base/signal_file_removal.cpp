@@ -9,8 +9,9 @@
 
 namespace {
 
-// The platform's four temporary files and the run's lock file, with room to spare.
-constexpr int kSlots = 8;
+// The platform's four temporary files, the run's lock file and the temporary names of the
+// files a continued chain replaces together, with room to spare.
+constexpr int kSlots = 16;
 
 struct slot {
   char path[PATH_MAX];
@@ -22,9 +23,7 @@ slot slots[kSlots];
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGPIPE};
 
 void remove_files_and_end(int signal_number) {
-  for (const slot& entry : slots) {
-    if (entry.in_use) unlink(entry.path);
-  }
+  remove_registered_files();
   // The disposition was reset to the default when this handler started (SA_RESETHAND); the
   // signal raised here waits until the handler returns and then ends the process.
   raise(signal_number);
@@ -46,6 +45,12 @@ void install_handlers() {
 }
 
 }  // namespace
+
+void remove_registered_files() {
+  for (const slot& entry : slots) {
+    if (entry.in_use) unlink(entry.path);
+  }
+}
 
 void remove_on_ending_signal(const std::string& path) {
   static const bool installed = (install_handlers(), true);

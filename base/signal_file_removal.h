@@ -16,3 +16,7 @@ void remove_on_ending_signal(const std::string& path);
 
 // Takes a file off the list, once it has been removed by the normal path.
 void keep_on_ending_signal(const std::string& path);
+
+// Removes the registered files; async-signal-safe, for the other handlers that end the
+// process (the console interrupt, the fatal signals).
+void remove_registered_files();

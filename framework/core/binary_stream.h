@@ -66,6 +66,8 @@ class uostream {
 
   // Commits the file; true when every byte written reached it.
   bool close();
+  // Closes the file and takes it back as after a failed write (output_file::abandon).
+  void abandon() { file_.abandon(); }
 
  private:
   void write_bytes(const unsigned char* bytes, size_t count);

@@ -12,6 +12,7 @@
 #include "framework/uncertainty/adaptive_chain.h"
 #include "framework/uncertainty/adaptive_chain_file.h"
 #include "framework/uncertainty/adaptive_kernel.h"
+#include "framework/uncertainty/continued_chain_files.h"
 #include "framework/uncertainty/mcmc_chain.h"
 #include "framework/uncertainty/mcmc_chain_output.h"
 #include "framework/uncertainty/mcmc_files.h"
@@ -147,6 +148,7 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
 
   const recording_scope no_recording(false);
   const int kept_draws = iterations - burn_in_draws;
+  continued_chain_files chain_files(restart != 0);
   write_sims_file(n, kept_draws);
   create_empty_chain_file();
   chain.parameters.allocate(1, n);
@@ -163,5 +165,5 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
 
   finish_chain(chain, options, histograms);
   write_adaptive_chain_file(*kernel, walk.point(), capture_random_generator(chain.seed));
-  if (saved) saved->close();
+  chain_files.finish(saved.get());
 }

@@ -10,6 +10,7 @@
 #include "framework/core/phases.h"
 #include "framework/core/sampling_scope.h"
 #include "framework/core/stddev_params.h"
+#include "framework/uncertainty/continued_chain_files.h"
 #include "framework/uncertainty/mcmc_chain.h"
 #include "framework/uncertainty/mcmc_chain_output.h"
 #include "framework/uncertainty/mcmc_files.h"
@@ -112,6 +113,7 @@ void run_mcmc(const objective_evaluator& evaluator, int iterations, int seed, do
   }
 
   const recording_scope no_recording(false);
+  continued_chain_files chain_files(restart != 0);
   write_sims_file(n, iterations);
   create_empty_chain_file();
   evaluate_first_state(evaluator, chain);
@@ -122,5 +124,5 @@ void run_mcmc(const objective_evaluator& evaluator, int iterations, int seed, do
   mcmc_chain(evaluator, chain, options, restart != 0).run(iterations, histograms, saved.get());
 
   finish_chain(chain, options, histograms);
-  if (saved) saved->close();
+  chain_files.finish(saved.get());
 }

@@ -73,6 +73,12 @@ void saved_chain_writer::close() {
   file_.reset();
 }
 
+void saved_chain_writer::abandon() {
+  if (!file_) return;
+  file_->abandon();
+  file_.reset();
+}
+
 saved_chain_status read_saved_chain(const std::string& name, saved_chain_contents& contents) {
   contents = saved_chain_contents();
   uistream file(name);

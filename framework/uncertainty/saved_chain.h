@@ -25,6 +25,9 @@ class saved_chain_writer {
   // Closes the file; one that could not be written in full is reported and taken back: a
   // continued file is cut back to the states of the earlier chain.
   void close();
+  // Closes the file and takes it back, without a report: a continued file is cut back to the
+  // states of the earlier chain, a new one removed.
+  void abandon();
 
  private:
   bool continue_file(int n);

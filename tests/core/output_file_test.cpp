@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/failed_writes.h"
+#include "base/replaced_together.h"
 #include "support/full_device.h"
 #include "support/scratch_directory.h"
 
@@ -177,6 +178,63 @@ TEST_F(output_file_test, AppendCutShortKeepsTheEarlierContents) {
   EXPECT_EQ(GetCapturedStderr(), "Error trying to write file chain.psv: File too large\n");
   EXPECT_EQ(read_file("chain.psv"), earlier);
   EXPECT_THAT(process_failed_writes().file_names(), ElementsAre("chain.psv"));
+}
+
+// Files that belong together, replaced by a group: both new ones, or both earlier ones.
+class replaced_together_test : public output_file_test {
+ protected:
+  void SetUp() override {
+    output_file_test::SetUp();
+    write_file("chain.hst", "earlier histograms");
+    write_file("chain.ecm", "earlier covariance");
+  }
+
+  // Writes both files in a group, the second cut short when limited; true when published.
+  static bool write_both(bool limited) {
+    replaced_together group;
+    output_file histograms;
+    EXPECT_TRUE(histograms.create("chain.hst"));
+    EXPECT_TRUE(write_and_commit(histograms, "new histograms"));
+    output_file covariance;
+    EXPECT_TRUE(covariance.create("chain.ecm"));
+    if (limited) {
+      file_size_limit limit(8192);
+      write_and_commit(covariance, payload(20000));
+    } else {
+      write_and_commit(covariance, "new covariance");
+    }
+    return group.publish();
+  }
+
+  static std::vector<std::string> entries() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(replaced_together_test, ReplacesEveryFileWhenAllAreWritten) {
+  std::filesystem::rename("chain.hst", "kept.hst");
+  std::filesystem::create_symlink("kept.hst", "chain.hst");
+  EXPECT_TRUE(write_both(false));
+  EXPECT_EQ(read_file("chain.hst"), "new histograms");
+  EXPECT_TRUE(std::filesystem::is_symlink("chain.hst"));
+  EXPECT_EQ(read_file("chain.ecm"), "new covariance");
+  EXPECT_THAT(entries(), ElementsAre("chain.ecm", "chain.hst", "kept.hst"));
+  EXPECT_TRUE(process_failed_writes().empty());
+}
+
+TEST_F(replaced_together_test, KeepsEveryEarlierFileWhenOneFails) {
+  CaptureStderr();
+  EXPECT_FALSE(write_both(true));
+  EXPECT_EQ(GetCapturedStderr(), "Error trying to write file chain.ecm: File too large\n");
+  EXPECT_EQ(read_file("chain.hst"), "earlier histograms");
+  EXPECT_EQ(read_file("chain.ecm"), "earlier covariance");
+  EXPECT_THAT(entries(), ElementsAre("chain.ecm", "chain.hst"));
+  EXPECT_THAT(process_failed_writes().file_names(), ElementsAre("chain.ecm"));
 }
 
 TEST_F(output_file_test, PipeWrittenUnderItsOwnNameStays) {

@@ -160,4 +160,72 @@ TEST(UncreatableResultTest, CountsAsAFileThatCouldNotBeWritten) {
   EXPECT_TRUE(run.exists("shoal.par"));
 }
 
+// A continued chain (-mcr) whose files cannot all be written keeps the chain it continues:
+// its files stay as the earlier run left them, ".psv" is cut back to the earlier states, and
+// continuing again gives what a continuation without the failure gives.
+struct continued_chain_case {
+  const char* name;
+  std::vector<std::string> sampler;
+  std::vector<std::string> chain_files;
+};
+
+void PrintTo(const continued_chain_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ContinuedChainTest : public ::testing::TestWithParam<continued_chain_case> {
+ protected:
+  std::vector<std::string> arguments(std::vector<std::string> chain) const {
+    chain.insert(chain.end(), GetParam().sampler.begin(), GetParam().sampler.end());
+    return chain;
+  }
+
+  std::vector<std::string> contents(const shoal_run& run) const {
+    std::vector<std::string> files;
+    for (const std::string& name : GetParam().chain_files) files.push_back(run.read_file(name));
+    return files;
+  }
+};
+
+TEST_P(ContinuedChainTest, ThatCannotBeWrittenKeepsTheEarlierChain) {
+  const std::vector<std::string> first = arguments({"-mcmc", "2000", "-mcsave", "10"});
+  const std::vector<std::string> continued =
+      arguments({"-noest", "-mcmc", "4000", "-mcsave", "10", "-mcr"});
+  shoal_run failed("tests/fixtures/one_year.dat");
+  ASSERT_EQ(failed.run(first), 0);
+  const std::vector<std::string> earlier = contents(failed);
+
+  // The file size limit lets the earlier chain's 48 kB of saved states grow by a few records
+  // only, as a disk that fills would; the small files fit.
+  std::vector<std::string> limited = {
+      "-c", "trap '' XFSZ; ulimit -f 128; exec \"$0\" \"$@\" >/dev/null", SHOAL_EXECUTABLE};
+  limited.insert(limited.end(), continued.begin(), continued.end());
+  EXPECT_EQ(failed.program_run::run("/bin/sh", limited), 2);
+  EXPECT_EQ(failed.standard_error(),
+            "Error trying to write file shoal.psv: File too large\n"
+            "The chain was not continued: the files of the earlier chain are kept as they were, "
+            "and shoal.psv is cut back to its states\n"
+            "shoal: could not write: shoal.psv\n");
+  EXPECT_EQ(contents(failed), earlier);
+  for (const std::string& name : failed.entries()) {
+    EXPECT_FALSE(e2e::ends_with(name, ".partial")) << name;
+  }
+
+  shoal_run room("tests/fixtures/one_year.dat");
+  ASSERT_EQ(room.run(first), 0);
+  ASSERT_EQ(room.run(continued), 0);
+  EXPECT_EQ(failed.run(continued), 0);
+  EXPECT_EQ(contents(failed), contents(room));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samplers, ContinuedChainTest,
+    ::testing::Values(
+        continued_chain_case{
+            "RandomWalk", {}, {"shoal.psv", "shoal.hst", "shoal.ecm", "sims", "shoal.mc2"}},
+        continued_chain_case{"Adaptive",
+                             {"-mcadapt"},
+                             {"shoal.psv", "shoal.hst", "shoal.ecm", "sims", "shoal.mca"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
