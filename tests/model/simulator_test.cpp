@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -361,6 +362,84 @@ TEST_F(simulator_test, AnUnwritableOutputFileExitsWithOne) {
   EXPECT_THAT(run_.standard_error(), HasSubstr("cannot write the data to no/such/folder/sim.dat"));
 }
 
+// The file a failed write would have replaced stays as it was, whether named or linked to.
+class simulator_failed_write_test : public simulator_test,
+                                    public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(simulator_failed_write_test, KeepsTheFileItWouldHaveReplaced) {
+  ASSERT_EQ(simulate({"--years", "2", "--output", "kept/sim.dat"}), 1);
+  std::filesystem::create_directory(run_.directory() / "kept");
+  ASSERT_EQ(simulate({"--years", "2", "--output", "kept/sim.dat"}), 0);
+  const std::string earlier = run_.read_file("kept/sim.dat");
+  const std::string output = GetParam();
+  if (output != "kept/sim.dat") {
+    std::filesystem::create_symlink("kept/sim.dat", run_.directory() / output);
+  }
+  // A file size limit of 512 bytes lets the 40 years start and fails the rest, as a full disk.
+  EXPECT_EQ(run_.run("/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"",
+                                 SHOAL_SIMULATOR, "--years", "40", "--output", output}),
+            1);
+  EXPECT_THAT(run_.standard_error(), HasSubstr("cannot write the data to " + output));
+  EXPECT_EQ(run_.read_file("kept/sim.dat"), earlier);
+  EXPECT_EQ(std::filesystem::is_symlink(run_.directory() / output), output != "kept/sim.dat");
+  for (const char* directory : {".", "kept"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(run_.directory() / directory)) {
+      EXPECT_EQ(entry.path().extension(), entry.is_directory() ? "" : ".dat") << entry.path();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, simulator_failed_write_test,
+                         ::testing::Values("kept/sim.dat", "link.dat"), [](const auto& info) {
+                           return std::string(info.index == 0 ? "TheFile" : "ALinkToIt");
+                         });
+
+// An output that is an input of the run, by any name, is refused before anything is written.
+struct same_file_case {
+  const char* name;
+  std::vector<std::string> arguments;
+  // How the output's name comes to be the input's: "" (the same name), "symlink" or "hard".
+  const char* link;
+};
+
+void PrintTo(const same_file_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class simulator_same_file_test : public simulator_test,
+                                 public ::testing::WithParamInterface<same_file_case> {};
+
+TEST_P(simulator_same_file_test, IsRefusedAndTheInputKept) {
+  const same_file_case& c = GetParam();
+  ASSERT_EQ(simulate({"--years", "3", "--output", "seen.dat"}), 0);
+  run_.write_file("truth.pin", parameter_file(truth));
+  const std::string seen = run_.read_file("seen.dat");
+  const std::string link = c.link;
+  if (link == "symlink") std::filesystem::create_symlink("seen.dat", run_.directory() / "out.dat");
+  if (link == "hard")
+    std::filesystem::create_hard_link(run_.directory() / "truth.pin", run_.directory() / "out.dat");
+  EXPECT_EQ(simulate(c.arguments), 2);
+  EXPECT_THAT(run_.standard_error(), HasSubstr("reads; write the data to another file"));
+  EXPECT_EQ(run_.read_file("seen.dat"), seen);
+  EXPECT_EQ(run_.read_file("truth.pin"), parameter_file(truth));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, simulator_same_file_test,
+    ::testing::Values(same_file_case{"CatchesFromByItsName",
+                                     {"--catches-from", "seen.dat", "--output", "seen.dat"},
+                                     ""},
+                      same_file_case{"CatchesFromByAnotherPath",
+                                     {"--catches-from", "seen.dat", "--output", "./seen.dat"},
+                                     ""},
+                      same_file_case{"CatchesFromThroughALink",
+                                     {"--catches-from", "seen.dat", "--output", "out.dat"},
+                                     "symlink"},
+                      same_file_case{"ParametersThroughAHardLink",
+                                     {"--params", "truth.pin", "--output", "out.dat"},
+                                     "hard"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct bad_input_case {
   std::vector<std::string> arguments;
   // When set, written as bad.pin first: the truth with a value count or one value changed.
@@ -395,24 +474,28 @@ TEST_P(simulator_bad_input_test, ExitsWithTwoAndNamesTheOption) {
 INSTANTIATE_TEST_SUITE_P(
     Options, simulator_bad_input_test,
     ::testing::Values(
-        bad_input_case{{"--years", "0"}, 0, -1, "", "--years needs a whole number from 1"},
-        bad_input_case{{"--years", "12x"}, 0, -1, "", "--years needs a whole number"},
-        bad_input_case{{"--years"}, 0, -1, "", "--years needs a value"},
-        bad_input_case{{"--seed", "-1"}, 0, -1, "", "--seed needs a whole number"},
-        bad_input_case{{"--seed", "18446744073709551616"}, 0, -1, "", "--seed needs"},
-        bad_input_case{{"--first-year", "1.5"}, 0, -1, "", "--first-year needs"},
-        bad_input_case{{"--noise", "-0.1"}, 0, -1, "", "--noise needs a number from 0 to 5"},
-        bad_input_case{{"--noise", "nan"}, 0, -1, "", "--noise needs"},
-        bad_input_case{{"--output="}, 0, -1, "", "--output needs a file name"},
-        bad_input_case{{"--series-noise", "X_GB=0.1"}, 0, -1, "", "--series-noise needs NAME=SD"},
-        bad_input_case{{"--series-noise", "B_GB"}, 0, -1, "", "--series-noise needs NAME=SD"},
-        bad_input_case{{"--series-noise", "B_GB=6"}, 0, -1, "", "--series-noise needs NAME=SD"},
+        bad_input_case{{"--years", "0"}, 0, -1, "", "--years: needs a whole number from 1"},
+        bad_input_case{{"--years", "12x"}, 0, -1, "", "--years: needs a whole number"},
+        bad_input_case{{"--years"}, 0, -1, "", "--years: 1 required N missing"},
+        bad_input_case{{"--seed", "-1"}, 0, -1, "", "--seed: needs a whole number"},
+        bad_input_case{{"--seed", "18446744073709551616"}, 0, -1, "", "--seed: needs"},
+        bad_input_case{{"--first-year", "1.5"}, 0, -1, "", "--first-year: needs"},
+        bad_input_case{{"--noise", "-0.1"}, 0, -1, "", "--noise: needs a number from 0 to 5"},
+        bad_input_case{{"--noise", "nan"}, 0, -1, "", "--noise: needs"},
+        bad_input_case{{"--output="}, 0, -1, "", "--output needs a value"},
+        bad_input_case{{"--series-noise", "X_GB=0.1"}, 0, -1, "", "--series-noise: needs NAME=SD"},
+        bad_input_case{{"--series-noise", "B_GB"}, 0, -1, "", "--series-noise: needs NAME=SD"},
+        bad_input_case{{"--series-noise", "B_GB=6"}, 0, -1, "", "--series-noise: needs NAME=SD"},
         bad_input_case{{"--catches-from", "missing.dat"},
                        0,
                        -1,
                        "",
                        "--catches-from: missing.dat: cannot be read"},
+        bad_input_case{{"--noise=", "--years", "3"}, 0, -1, "", "--noise needs a value"},
+        bad_input_case{{"--seed", "1e3"}, 0, -1, "", "--seed: needs a whole number"},
+        bad_input_case{{"--years", "3", "--years", "4"}, 0, -1, "", "--years: At Most 1"},
         bad_input_case{{"--bogus", "1"}, 0, -1, "", "unknown option --bogus"},
+        bad_input_case{{"--bogus=1"}, 0, -1, "", "unknown option --bogus"},
         bad_input_case{{"stray"}, 0, -1, "", "unexpected argument \"stray\""}));
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "base/replaced_together.h"
 #include "base/text_output_file.h"
 
 namespace {
@@ -52,8 +53,10 @@ void write_data_file(const std::string& text, const std::string& output_file) {
     }
     return;
   }
+  // A file already there stays until the new one is complete.
+  replaced_together replacement;
   text_output_file file(output_file);
   if (!file.is_open()) write_failed(output_file);
   file << text;
-  if (!file.close()) write_failed(output_file);
+  if (!file.close() || !replacement.publish()) write_failed(output_file);
 }

@@ -1,51 +1,31 @@
 #include "tools/simulate/simulation_options.h"
 
+#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <system_error>
+#include <vector>
 
 namespace {
 
 constexpr int max_years = 100000;
 constexpr double max_noise = 5;
+// Bounded so that the year of the last row is always representable.
+constexpr long long first_year_limit = 1000000000;
 
-const char* const usage_text =
-    "Usage: shoal-simulate [options]\n"
+const char* const description =
     "Writes a simulated data file for the shoal stock model: the year count, then one row of\n"
     "87 columns per year (the year, then the observed biomass and catch of stocks B, S, F and\n"
-    "P in areas GB, GOM and SNE), made by the model's own population dynamics.\n"
-    "\n"
-    "Options:\n"
-    "  --years N       number of years, 1 to 100000 (default 40)\n"
-    "  --seed S        seed of the random generator, 0 to 18446744073709551615 (default 1);\n"
-    "                  the same seed and options give the same file on any machine\n"
-    "  --first-year Y  calendar year of the first row, written in column 1 (default 1980)\n"
-    "  --noise SD      standard deviation, on the log scale, of the lognormal noise of the\n"
-    "                  observed biomass, 0 to 5 (default 0.15); catches are written as taken\n"
-    "  --series-noise NAME=SD\n"
-    "                  the noise of one biomass series instead: NAME is B_GB, B_GOM, B_SNE,\n"
-    "                  S_GB, S_GOM, S_SNE, P_GB, P_GOM, P_SNE, F_GB, F_GOM, F_SNE, or P_tot or\n"
-    "                  F_tot for the three areas of P or F (repeatable)\n"
-    "  --catches-from FILE\n"
-    "                  take the years, the catches and the area shares of P and F as FILE\n"
-    "                  (a data file of the model) holds them; --years and --first-year\n"
-    "                  then do not apply\n"
-    "  --params FILE   parameter values: a text file laid out like the model's .pin file,\n"
-    "                  33 values in declaration order, '#' starting a comment\n"
-    "                  (default: the model's start values)\n"
-    "  --output FILE   write the data to FILE (default: standard output)\n"
-    "  --help          show this text and exit\n"
-    "\n"
+    "P in areas GB, GOM and SNE), made by the model's own population dynamics.";
+
+const char* const footer =
     "An option's value follows it as the next argument or after '=' (--years=20).\n"
     "Lines end in CR LF. Exit status: 0 on success, 1 when the output cannot be written,\n"
-    "2 for a bad option or value.\n";
-
-[[noreturn]] void bad_value(const std::string& option, const std::string& expected,
-                            const std::string& value) {
-  usage_error(option + " needs " + expected + ", not \"" + value + "\"");
-}
+    "2 for a bad option or value.";
 
 // Whole-token conversions: trailing characters, a sign where none belongs and values out of
 // range are refused.
@@ -83,53 +63,57 @@ bool is_series_name(const std::string& name) {
   return false;
 }
 
-bool takes_value(const std::string& option) {
-  return option == "--years" || option == "--seed" || option == "--first-year" ||
-         option == "--noise" || option == "--series-noise" || option == "--catches-from" ||
-         option == "--params" || option == "--output";
+// A check of an option's text; CLI11 puts the option's name in front of the message.
+CLI::Validator value_check(const std::string& expected, bool (*accepts)(const std::string&)) {
+  return CLI::Validator(
+      [expected, accepts](std::string& text) {
+        return accepts(text) ? std::string() : "needs " + expected + ", not \"" + text + "\"";
+      },
+      "");
 }
 
-// option is one of those takes_value accepts.
-void apply_option(const std::string& option, const std::string& value,
-                  simulation_options& options) {
-  if (option == "--years") {
-    long long years = 0;
-    if (!parse_integer(value, years) || years < 1 || years > max_years) {
-      bad_value(option, "a whole number from 1 to " + std::to_string(max_years), value);
+bool is_year_count(const std::string& text) {
+  long long years = 0;
+  return parse_integer(text, years) && years >= 1 && years <= max_years;
+}
+
+bool is_seed(const std::string& text) {
+  std::uint64_t seed = 0;
+  return parse_unsigned(text, seed);
+}
+
+bool is_first_year(const std::string& text) {
+  long long year = 0;
+  return parse_integer(text, year) && std::llabs(year) <= first_year_limit;
+}
+
+bool is_noise(const std::string& text) {
+  double noise = 0;
+  return parse_real(text, noise) && noise >= 0 && noise <= max_noise;
+}
+
+bool is_series_noise(const std::string& text) {
+  const std::size_t equals = text.find('=');
+  return equals != std::string::npos && is_series_name(text.substr(0, equals)) &&
+         is_noise(text.substr(equals + 1));
+}
+
+bool is_file_name(const std::string& text) {
+  return !text.empty();
+}
+
+// The output must not replace a file the simulation reads: under another name, or through a
+// link, it is still the same file.
+void refuse_output_over_input(const simulation_options& options) {
+  if (options.output_file.empty()) return;
+  const std::pair<const char*, const std::string*> inputs[] = {
+      {"--catches-from", &options.catches_file}, {"--params", &options.params_file}};
+  for (const auto& [option, input] : inputs) {
+    std::error_code error;
+    if (!input->empty() && std::filesystem::equivalent(options.output_file, *input, error)) {
+      usage_error("--output " + options.output_file + " is the file " + option + " " + *input +
+                  " reads; write the data to another file");
     }
-    options.years = static_cast<int>(years);
-  } else if (option == "--seed") {
-    if (!parse_unsigned(value, options.seed)) {
-      bad_value(option, "a whole number from 0 to 18446744073709551615", value);
-    }
-  } else if (option == "--first-year") {
-    // Bounded so that the year of the last row is always representable.
-    constexpr long long limit = 1000000000;
-    if (!parse_integer(value, options.first_year) || std::llabs(options.first_year) > limit) {
-      bad_value(option, "a whole number from -1000000000 to 1000000000", value);
-    }
-  } else if (option == "--noise") {
-    if (!parse_real(value, options.noise) || options.noise < 0 || options.noise > max_noise) {
-      bad_value(option, "a number from 0 to 5", value);
-    }
-  } else if (option == "--series-noise") {
-    const std::size_t equals = value.find('=');
-    const std::string name = value.substr(0, equals);
-    double noise = 0;
-    if (equals == std::string::npos || !is_series_name(name) ||
-        !parse_real(value.substr(equals + 1), noise) || noise < 0 || noise > max_noise) {
-      bad_value(option, "NAME=SD with a series name and a number from 0 to 5", value);
-    }
-    options.series_noise[name] = noise;
-  } else if (option == "--catches-from") {
-    if (value.empty()) bad_value(option, "a file name", value);
-    options.catches_file = value;
-  } else if (option == "--params") {
-    if (value.empty()) bad_value(option, "a file name", value);
-    options.params_file = value;
-  } else {
-    if (value.empty()) bad_value(option, "a file name", value);
-    options.output_file = value;
   }
 }
 
@@ -142,26 +126,81 @@ void usage_error(const std::string& message) {
 
 simulation_options parse_options(int argc, char** argv) {
   simulation_options options;
+  std::vector<std::string> series_noise;
+  CLI::App app(description, "shoal-simulate");
+  app.footer(footer);
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return "shoal-simulate: " + std::string(error.what()) + "\nTry 'shoal-simulate --help'.\n";
+  });
+  app.add_option("--years", options.years, "number of years, 1 to 100000")
+      ->type_name("N")
+      ->check(value_check("a whole number from 1 to 100000", is_year_count))
+      ->capture_default_str();
+  app.add_option("--seed", options.seed,
+                 "seed of the random generator, 0 to 18446744073709551615; the same seed and "
+                 "options give the same file on any machine")
+      ->type_name("S")
+      ->check(value_check("a whole number from 0 to 18446744073709551615", is_seed))
+      ->capture_default_str();
+  app.add_option("--first-year", options.first_year,
+                 "calendar year of the first row, written in column 1")
+      ->type_name("Y")
+      ->check(value_check("a whole number from -1000000000 to 1000000000", is_first_year))
+      ->capture_default_str();
+  app.add_option("--noise", options.noise,
+                 "standard deviation, on the log scale, of the lognormal noise of the observed "
+                 "biomass, 0 to 5; catches are written as taken")
+      ->type_name("SD")
+      ->check(value_check("a number from 0 to 5", is_noise))
+      ->capture_default_str();
+  app.add_option("--series-noise", series_noise,
+                 "the noise of one biomass series instead: NAME is B_GB, B_GOM, B_SNE, S_GB, "
+                 "S_GOM, S_SNE, P_GB, P_GOM, P_SNE, F_GB, F_GOM, F_SNE, or P_tot or F_tot for "
+                 "the three areas of P or F (repeatable)")
+      ->type_name("NAME=SD")
+      ->check(value_check("NAME=SD with a series name and a number from 0 to 5", is_series_noise))
+      ->allow_extra_args(false);
+  app.add_option("--catches-from", options.catches_file,
+                 "take the years, the catches and the area shares of P and F as FILE (a data "
+                 "file of the model) holds them; --years and --first-year then do not apply")
+      ->type_name("FILE")
+      ->check(value_check("a file name", is_file_name));
+  app.add_option("--params", options.params_file,
+                 "parameter values: a text file laid out like the model's .pin file, 33 values "
+                 "in declaration order, '#' starting a comment (default: the model's start "
+                 "values)")
+      ->type_name("FILE")
+      ->check(value_check("a file name", is_file_name));
+  app.add_option("--output", options.output_file,
+                 "write the data to FILE (default: standard output); an existing FILE is "
+                 "replaced only once the data are written in full")
+      ->type_name("FILE")
+      ->check(value_check("a file name", is_file_name));
+  // CLI11 takes "--output=" for an option without its value, which would then be the next
+  // argument.
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument == "--help" || argument == "-h") {
-      std::cout << usage_text;
-      std::exit(0);
-    }
-    const size_t equals = argument.find('=');
-    const std::string option = argument.substr(0, equals);
-    if (!takes_value(option)) {
-      if (option.rfind("-", 0) == 0) usage_error("unknown option " + option);
-      usage_error("unexpected argument \"" + argument + "\"");
-    }
-    if (equals != std::string::npos) {
-      apply_option(option, argument.substr(equals + 1), options);
-    } else if (i + 1 < argc) {
-      apply_option(option, argv[++i], options);
-    } else {
-      usage_error(option + " needs a value");
+    if (argument.rfind("--", 0) == 0 && argument.find('=') == argument.size() - 1) {
+      usage_error(argument.substr(0, argument.size() - 1) + " needs a value");
     }
   }
+  // Left over for the messages below, which name the first argument not understood.
+  app.allow_extras();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    std::exit(app.exit(error) == 0 ? 0 : 2);
+  }
+  if (!app.remaining().empty()) {
+    const std::string first = app.remaining().front();
+    if (first.rfind("-", 0) == 0) usage_error("unknown option " + first.substr(0, first.find('=')));
+    usage_error("unexpected argument \"" + first + "\"");
+  }
+  for (const std::string& item : series_noise) {
+    const std::size_t equals = item.find('=');
+    options.series_noise[item.substr(0, equals)] = std::strtod(item.c_str() + equals + 1, nullptr);
+  }
+  refuse_output_over_input(options);
   return options;
 }
 

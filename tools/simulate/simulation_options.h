@@ -23,7 +23,8 @@ struct simulation_options {
 };
 
 // The options of the command line. "--help" prints the usage text and ends the process with
-// code 0; an unknown option, a missing value or a bad value prints a message naming the
+// code 0; an unknown option, a missing, repeated or bad value, or an --output that is the
+// file --catches-from or --params names (by any name or link) prints a message naming the
 // option on the error stream and ends it with code 2.
 simulation_options parse_options(int argc, char** argv);
 
