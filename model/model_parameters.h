@@ -21,6 +21,7 @@ class model_parameters : public model_data, public function_minimizer {
   void configure_run_limits() override;
   void evaluate_objective() override;
   void write_model_report() override;
+  double fitted_observations() const override { return value(y); }
   // Area shares of P and F from the observed biomass.
   void prepare_model();
 

@@ -27,6 +27,9 @@ class function_minimizer {
   virtual void prepare_phase() {}
   virtual void after_stages() {}
   virtual void final_hook() {}
+  // The number of observations the objective fits, for the likelihood a chain can draw from
+  // ("-mcnll"); 0 for a model that gives none.
+  virtual double fitted_observations() const { return 0.0; }
 
   // Estimates the active parameters phase by phase, leaving each phase's parameter files
   // and report.

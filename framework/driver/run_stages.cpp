@@ -9,6 +9,7 @@
 #include "framework/core/phases.h"
 #include "framework/core/stddev_params.h"
 #include "framework/driver/function_minimizer.h"
+#include "framework/uncertainty/chain_target.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 
 namespace {
@@ -57,7 +58,31 @@ int adaptive_burn_in(int argc, char** argv) {
   return value;
 }
 
-void run_sampler(const objective_evaluator& evaluator, int argc, char** argv, int burn_in) {
+// "-mcnll" asks for the likelihood as the chain's target. Read before the fit, as the burn-in
+// is: the option is for the adaptive sampler alone, and a continued chain keeps its target.
+chain_target requested_chain_target(int argc, char** argv, double observations) {
+  const auto present = [argc, argv](const char* tag) { return find_option(argc, argv, tag) >= 0; };
+  const bool likelihood = present("-mcnll");
+  if (likelihood && !present("-mcadapt")) {
+    std::cerr << "Invalid option -mcnll: the likelihood target is for the adaptive sampler "
+                 "(-mcadapt)\n";
+    fatal_exit(1);
+  }
+  if (likelihood && !(observations > 0)) {
+    std::cerr << "Invalid option -mcnll: the model gives no number of fitted observations\n";
+    fatal_exit(1);
+  }
+  if (present("-mcmc") && present("-mcr") && earlier_chain_drew_from_likelihood() != likelihood) {
+    std::cerr << "Cannot continue the chain of an earlier run (-mcr): it was drawn from "
+              << (likelihood ? "exp(-f); continue it without -mcnll\n"
+                             : "exp(-NLL); continue it with -mcnll\n");
+    fatal_exit(1);
+  }
+  return likelihood ? chain_target::likelihood(observations) : chain_target::objective();
+}
+
+void run_sampler(const objective_evaluator& evaluator, int argc, char** argv, int burn_in,
+                 const chain_target& target) {
   int n = 0;
   int seed = 0;
   double multiplier = 1.0;
@@ -84,8 +109,9 @@ void run_sampler(const objective_evaluator& evaluator, int argc, char** argv, in
     }
   }
   const int restart = find_option(argc, argv, "-mcr") >= 0 ? 1 : 0;
+  if (!restart) record_chain_target(target);
   if (burn_in != specified_sampler) {
-    run_adaptive_mcmc(evaluator, n, seed, multiplier, restart, burn_in);
+    run_adaptive_mcmc(evaluator, n, seed, multiplier, restart, burn_in, target);
   } else {
     run_mcmc(evaluator, n, seed, multiplier, restart);
   }
@@ -106,6 +132,7 @@ void function_minimizer::run_stages(int argc, char** argv) {
     flush_console_output();
   } else {
     const int burn_in = present("-mcmc") ? adaptive_burn_in(argc, argv) : specified_sampler;
+    const chain_target target = requested_chain_target(argc, argv, fitted_observations());
     configure_run_limits();
     assign_sd_offsets();
     if (present("-noest")) {
@@ -127,7 +154,7 @@ void function_minimizer::run_stages(int argc, char** argv) {
         flush_console_output();
       }
       if (present("-mcmc")) {
-        run_sampler(evaluator_, argc, argv, burn_in);
+        run_sampler(evaluator_, argc, argv, burn_in, target);
         flush_console_output();
       }
       check_sob_option(argc, argv);

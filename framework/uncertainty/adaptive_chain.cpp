@@ -10,10 +10,11 @@
 #include "framework/uncertainty/random_generator.h"
 
 adaptive_chain::adaptive_chain(const objective_evaluator& evaluator, chain_state& state,
-                               const adaptive_kernel& kernel)
+                               const adaptive_kernel& kernel, chain_target target)
     : evaluator_(evaluator),
       state_(state),
       kernel_(kernel),
+      target_(target),
       point_(1, kernel.dimension()),
       signs_(1, kernel.dimension()),
       principal_(1, kernel.dimension()),
@@ -26,7 +27,7 @@ adaptive_chain::adaptive_chain(const objective_evaluator& evaluator, chain_state
 
 void adaptive_chain::start_at(const dvector& y) {
   proposal_ = y;
-  const double log_density = -evaluator_.value(proposal_, derivative_);
+  const double log_density = target_.log_density(evaluator_.value(proposal_, derivative_));
   take_proposal(log_density + log_jacobian(proposal_signs_));
   state_.log_density = log_density;
 }
@@ -84,7 +85,7 @@ double adaptive_chain::reverse_correction() const {
 
 double adaptive_chain::step() {
   propose();
-  const double log_density = -evaluator_.value(proposal_, derivative_);
+  const double log_density = target_.log_density(evaluator_.value(proposal_, derivative_));
   const double log_target = log_density + log_jacobian(proposal_signs_);
   double log_ratio = log_target - log_target_;
   bool changed_branch = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/uncertainty/chain_target.h"
 #include "framework/uncertainty/mcmc_chain.h"
 #include "linalg/dvector.h"
 
@@ -9,7 +10,9 @@ class objective_evaluator;
 // Random-walk Metropolis on the independent variables y, the unbounded scale the minimizer
 // works on. The target is exp(-F(y)) |dv/dy|: with the Jacobian of the bounded transform
 // v(y), the parameters v are distributed as exp(-F) on their own scale, as for the chain of
-// mcmc_chain, while no proposal can leave the bounds.
+// mcmc_chain, while no proposal can leave the bounds. With the likelihood as the chain's
+// target, exp(-F) is F^(-m/2) instead, m the fitted observations (chain_target.h); the
+// Jacobian stays.
 //
 // The transform is the sine form, so y and its mirror image about a bound give the same v.
 // A step is taken as D(y) sqrt(s) L z, where D(y) holds the sign of dv/dy: in every branch
@@ -17,12 +20,12 @@ class objective_evaluator;
 // covariance, learned from the principal values, fits wherever the chain is. A proposal in
 // another branch than its start is weighed with the Hastings ratio of the two step laws.
 //
-// The state's parameters, log density (-F) and reported quantities are kept in the
-// chain_state given, as mcmc_chain keeps them. Derivative recording must be off.
+// The state's parameters, log density (-F, or -(m/2) log F) and reported quantities are kept
+// in the chain_state given, as mcmc_chain keeps them. Derivative recording must be off.
 class adaptive_chain {
  public:
   adaptive_chain(const objective_evaluator& evaluator, chain_state& state,
-                 const adaptive_kernel& kernel);
+                 const adaptive_kernel& kernel, chain_target target = chain_target::objective());
 
   // Weighs the state at y, which becomes the chain's current point. The state's parameters
   // and reported quantities must be allocated.
@@ -48,6 +51,7 @@ class adaptive_chain {
   const objective_evaluator& evaluator_;
   chain_state& state_;
   const adaptive_kernel& kernel_;
+  chain_target target_;
   double log_target_ = 0.0;
   dvector point_;
   dvector signs_;

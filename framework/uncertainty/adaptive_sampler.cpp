@@ -117,7 +117,8 @@ void sample(adaptive_chain& chain, chain_state& state, const mcmc_options& optio
 }  // namespace
 
 void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int seed,
-                       double multiplier, int restart, int burn_in_draws) {
+                       double multiplier, int restart, int burn_in_draws,
+                       const chain_target& target) {
   if (sd_registry().size() == 0) {
     std::cerr << " You must declare at least one object of type sdreport \n"
               << " to do the mcmc calculations\n";
@@ -153,7 +154,7 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
   create_empty_chain_file();
   chain.parameters.allocate(1, n);
   chain.reported.allocate(1, static_cast<int>(mcmc_histograms::sampled_labels().size()));
-  adaptive_chain walk(evaluator, chain, *kernel);
+  adaptive_chain walk(evaluator, chain, *kernel, target);
   walk.start_at(independent);
   if (!restart) burn_in(walk, *kernel, chain, burn_in_draws);
   chain.step_scale = std::sqrt(kernel->scale());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/uncertainty/chain_target.h"
+
 class objective_evaluator;
 
 // The stages after estimation. Each reads its own options from the stored command line.
@@ -26,8 +28,11 @@ void run_mcmc(const objective_evaluator& evaluator, int n, int seed, double mult
 // first burn_in (<= 0: n / 3) learn the proposal and are not kept; seed and multiplier as for
 // run_mcmc. It writes the files run_mcmc writes, from the draws after burn-in, and ".mca".
 // restart continues the chain of an earlier adaptive run from ".mca" and ".hst" with its
-// frozen kernel and no burn-in. The caller sees to it that burn_in leaves draws to keep.
+// frozen kernel and no burn-in. The caller sees to it that burn_in leaves draws to keep, and
+// that a restart keeps the earlier chain's target. The chain draws from target's density
+// (chain_target.h); the caller records the target of a new chain.
 void run_adaptive_mcmc(const objective_evaluator& evaluator, int n, int seed, double multiplier,
-                       int restart, int burn_in);
+                       int restart, int burn_in,
+                       const chain_target& target = chain_target::objective());
 // Evaluates the objective once at every state a chain saved in ".psv".
 void evaluate_saved_chain(const objective_evaluator& evaluator);

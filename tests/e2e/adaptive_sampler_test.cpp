@@ -66,5 +66,104 @@ INSTANTIATE_TEST_SUITE_P(
                     "the 300 draws of -mcmc\n"}),
     [](const ::testing::TestParamInfo<bad_burn_in>& info) { return info.param.name; });
 
+// -mcnll draws from exp(-NLL) = f^(-y/2) instead of exp(-f): the same files, and the
+// chain's target in shoal.mct. A chain of f leaves none, and takes away one left before it.
+TEST(LikelihoodTargetTest, RecordsItsTargetAndContinuesWithIt) {
+  const std::vector<std::string> likelihood = {"-mcmc", "3000",     "-mcsave", "10",    "-mcseed",
+                                               "5",     "-mcadapt", "1000",    "-mcnll"};
+  shoal_run run;
+  shoal_run objective;
+  ASSERT_EQ(run.run(likelihood), 0) << run.standard_error();
+  EXPECT_EQ(run.standard_error(), "");
+  EXPECT_EQ(run.read_file("shoal.mct"), "nll\r\n");
+  EXPECT_EQ(run.read_file("sims"), "30 2000\r\n");
+  EXPECT_EQ(run.read_file("shoal.psv").size(), 4u + 200u * 30u * 8u);
+  ASSERT_EQ(objective.run(std::vector<std::string>(likelihood.begin(), likelihood.end() - 1)), 0);
+  EXPECT_FALSE(objective.exists("shoal.mct"));
+  EXPECT_NE(run.read_file("shoal.psv"), objective.read_file("shoal.psv"));
+
+  ASSERT_EQ(run.run({"-noest", "-mcmc", "500", "-mcsave", "10", "-mcadapt", "-mcr", "-mcnll"}), 0)
+      << run.standard_error();
+  EXPECT_EQ(run.read_file("shoal.psv").size(), 4u + 250u * 30u * 8u);
+  EXPECT_EQ(run.read_file("shoal.mct"), "nll\r\n");
+
+  ASSERT_EQ(run.run({"-noest", "-mcmc", "500", "-mcsave", "10", "-mcadapt"}), 0);
+  EXPECT_FALSE(run.exists("shoal.mct"));
+}
+
+// A chain continued with -mcr keeps the target it was drawn from, and -mcnll is for the
+// adaptive sampler: anything else is refused before the fit, leaving the files as they were.
+struct refused_target {
+  const char* name;
+  // The chain run before, if any; and the target file written over its own, if any.
+  std::vector<std::string> earlier;
+  const char* target_file;
+  std::vector<std::string> arguments;
+  std::string message;
+};
+
+void PrintTo(const refused_target& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RefusedTargetTest : public ::testing::TestWithParam<refused_target> {};
+
+TEST_P(RefusedTargetTest, EndsTheRunWithCodeOne) {
+  const refused_target& c = GetParam();
+  shoal_run run;
+  if (!c.earlier.empty()) {
+    ASSERT_EQ(run.run(c.earlier), 0) << run.standard_error();
+  }
+  if (c.target_file != nullptr) run.write_file("shoal.mct", c.target_file);
+  std::vector<std::string> before;
+  for (const std::string& name : sampler_files)
+    before.push_back(run.exists(name) ? run.read_file(name) : "");
+  const std::string parameters = run.exists("shoal.par") ? run.read_file("shoal.par") : "";
+  EXPECT_EQ(run.run(c.arguments), 1);
+  EXPECT_EQ(run.standard_error(), c.message);
+  for (size_t i = 0; i < sampler_files.size(); ++i) {
+    EXPECT_EQ(run.exists(sampler_files[i]) ? run.read_file(sampler_files[i]) : "", before[i])
+        << sampler_files[i];
+  }
+  EXPECT_EQ(run.exists("shoal.par") ? run.read_file("shoal.par") : "", parameters);
+}
+
+const std::vector<std::string> chain_of_f = {"-mcmc", "600", "-mcsave", "10", "-mcadapt", "300"};
+const std::vector<std::string> chain_of_nll = {"-mcmc",    "600", "-mcsave", "10",
+                                               "-mcadapt", "300", "-mcnll"};
+const std::string cannot_continue = "Cannot continue the chain of an earlier run (-mcr): ";
+
+INSTANTIATE_TEST_SUITE_P(
+    AdaptiveSampler, RefusedTargetTest,
+    ::testing::Values(
+        refused_target{"WithoutTheAdaptiveSampler",
+                       {},
+                       nullptr,
+                       {"-mcmc", "300", "-mcsave", "10", "-mcnll"},
+                       "Invalid option -mcnll: the likelihood target is for the adaptive sampler "
+                       "(-mcadapt)\n"},
+        refused_target{"ContinuingAChainOfFWithIt",
+                       chain_of_f,
+                       nullptr,
+                       {"-noest", "-mcmc", "300", "-mcsave", "10", "-mcadapt", "-mcr", "-mcnll"},
+                       cannot_continue + "it was drawn from exp(-f); continue it without -mcnll\n"},
+        refused_target{"ContinuingAChainOfTheLikelihoodWithoutIt",
+                       chain_of_nll,
+                       nullptr,
+                       {"-noest", "-mcmc", "300", "-mcsave", "10", "-mcadapt", "-mcr"},
+                       cannot_continue + "it was drawn from exp(-NLL); continue it with -mcnll\n"},
+        refused_target{"ContinuingAChainOfTheLikelihoodByTheRandomWalk",
+                       chain_of_nll,
+                       nullptr,
+                       {"-mcmc", "300", "-mcsave", "10", "-mcr"},
+                       cannot_continue + "it was drawn from exp(-NLL); continue it with -mcnll\n"},
+        refused_target{
+            "TargetFileThatStatesNoTarget",
+            chain_of_nll,
+            "nl\r\n",
+            {"-noest", "-mcmc", "300", "-mcsave", "10", "-mcadapt", "-mcr", "-mcnll"},
+            cannot_continue + "shoal.mct does not state the chain's target (the line nll)\n"}),
+    [](const ::testing::TestParamInfo<refused_target>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace e2e

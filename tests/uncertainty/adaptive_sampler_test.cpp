@@ -8,8 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "ad/recording_scope.h"
 #include "framework/core/parameter_registry.h"
+#include "framework/core/stddev_params.h"
+#include "framework/uncertainty/adaptive_chain.h"
 #include "framework/uncertainty/adaptive_kernel.h"
+#include "framework/uncertainty/chain_target.h"
+#include "framework/uncertainty/random_generator.h"
 #include "linear_quadratic_model.h"
 #include "mcmc_test_support.h"
 
@@ -58,11 +63,11 @@ void expect_moments(const std::vector<std::vector<double>>& states, int k, doubl
 
 class adaptive_sampler_test : public sampler_test {
  protected:
-  std::string sample_adaptively(function_minimizer& model, int draws, int burn_in,
-                                int restart = 0) {
+  std::string sample_adaptively(function_minimizer& model, int draws, int burn_in, int restart = 0,
+                                const chain_target& target = chain_target::objective()) {
     print_capture printed;
     ::testing::internal::CaptureStderr();
-    run_adaptive_mcmc(model.evaluator(), draws, 5, 1.0, restart, burn_in);
+    run_adaptive_mcmc(model.evaluator(), draws, 5, 1.0, restart, burn_in, target);
     errors = ::testing::internal::GetCapturedStderr();
     return printed.text();
   }
@@ -298,5 +303,110 @@ INSTANTIATE_TEST_SUITE_P(
                         [](std::string& bytes) { std::memset(&bytes[60], 0, 4); },
                         "prog.mca holds a random generator state no chain leaves"}),
     [](const ::testing::TestParamInfo<bad_kernel_file>& info) { return info.param.name; });
+
+TEST(chain_target_test, TakesTheObjectiveOrHalfTheObservationsTimesItsLogarithm) {
+  EXPECT_EQ(chain_target::objective().log_density(2.5), -2.5);
+  EXPECT_EQ(chain_target::objective().log_density(-1.0), 1.0);
+  // (80/2) log e^2 = 80
+  EXPECT_DOUBLE_EQ(chain_target::likelihood(80).log_density(std::exp(2.0)), -80.0);
+  EXPECT_EQ(chain_target::likelihood(80).log_density(1.0), 0.0);
+  EXPECT_TRUE(std::isnan(chain_target::likelihood(80).log_density(0.0)));
+  EXPECT_TRUE(std::isnan(chain_target::likelihood(80).log_density(-1.0)));
+  EXPECT_STREQ(chain_target::objective().name(), "f");
+  EXPECT_STREQ(chain_target::likelihood(80).name(), "nll");
+}
+
+// Each step of a chain of the likelihood is accepted with probability
+// min(1, (F(proposal) / F(point))^(-y/2)): an unbounded parameter has no Jacobian.
+TEST_F(adaptive_sampler_test, AcceptsWithTheRatioOfTheLikelihoods) {
+  constexpr double observations = 24;
+  sampled_model model({{"a", 1.0, 1.0}});
+  model.offset = 0.5;
+  const auto objective = [&model](double a) { return model.offset + 0.5 * (a - 1.0) * (a - 1.0); };
+  dmatrix covariance(1, 1, 1, 1);
+  covariance(1, 1) = 0.5;
+  const adaptive_kernel kernel(covariance, 0);
+  chain_state state;
+  state.parameters.allocate(1, 1);
+  state.reported.allocate(1, 1);
+  state.seed = -5;
+  random_uniform(state.seed);
+  const recording_scope no_recording(false);
+  adaptive_chain chain(model.evaluator(), state, kernel, chain_target::likelihood(observations));
+  dvector start(1, 1);
+  start(1) = 1.4;
+  chain.start_at(start);
+  int below_one = 0;
+  for (int i = 0; i < 50; ++i) {
+    const double point = chain.point()(1);
+    const double probability = chain.step();
+    const double proposal = model.parameter_value(0);
+    const double expected =
+        std::min(1.0, std::pow(objective(proposal) / objective(point), -0.5 * observations));
+    EXPECT_NEAR(probability, expected, 1e-12 * expected) << "step " << i;
+    if (expected < 1.0) ++below_one;
+  }
+  EXPECT_GT(below_one, 10) << "the steps must also test proposals that may be refused";
+}
+
+// The chain of the likelihood draws from F^(-y/2) on the parameter's own scale. With
+// F = 1 + ((v - c) / d)^2 / 2 and y = 12 that is a Student t of 11 degrees of freedom,
+// of scale d sqrt(2/11), cut to the bounds when the parameter has any: where the
+// transform's Jacobian is missing, the draws of the bounded case pile up at the bounds.
+struct likelihood_chain_case {
+  const char* name;
+  sampled_parameter parameter;
+  double lowest;
+  double highest;
+};
+
+void PrintTo(const likelihood_chain_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class likelihood_chain_test : public adaptive_sampler_test,
+                              public ::testing::WithParamInterface<likelihood_chain_case> {};
+
+TEST_P(likelihood_chain_test, DrawsTheMomentsOfTheLikelihood) {
+  constexpr double observations = 12;
+  const likelihood_chain_case& c = GetParam();
+  const sampled_parameter& p = c.parameter;
+  sampled_model model({p});
+  model.offset = 1.0;
+  // The target's mean and variance by Simpson's rule over the range it lives in.
+  const auto density = [&](double v) {
+    const double z = (v - p.centre) / p.deviation;
+    return std::pow(1.0 + 0.5 * z * z, -0.5 * observations);
+  };
+  constexpr int intervals = 20000;
+  const double h = (c.highest - c.lowest) / intervals;
+  double mass = 0.0, first = 0.0, second = 0.0;
+  for (int i = 0; i <= intervals; ++i) {
+    const double v = c.lowest + i * h;
+    const double weight = (i == 0 || i == intervals) ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
+    mass += weight * density(v);
+    first += weight * v * density(v);
+    second += weight * v * v * density(v);
+  }
+  const double mean = first / mass;
+  const double variance = second / mass - mean * mean;
+
+  write_covariance({{1.0}});
+  use_options({"-mcsave", "1"});
+  sample_adaptively(model, 150000, 50000, 0, chain_target::likelihood(observations));
+  int32_t count = 0;
+  const std::vector<std::vector<double>> states = saved_states(1, count);
+  ASSERT_EQ(states.size(), 100000u);
+  expect_moments(states, 0, mean, variance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    adaptive_sampler, likelihood_chain_test,
+    ::testing::Values(likelihood_chain_case{"Unbounded", {"a", 1.0, 1.0}, -60.0, 62.0},
+                      likelihood_chain_case{"BoundedWithMassAtALowerBound",
+                                            {"b", 0.1, 0.5, true, 0.0, 1.0},
+                                            0.0,
+                                            1.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

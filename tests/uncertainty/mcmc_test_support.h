@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "linalg/dvector.h"
-#include "framework/driver/function_minimizer.h"
 #include "framework/core/objective_function_value.h"
 #include "framework/core/param_init_number.h"
 #include "framework/core/stddev_params.h"
+#include "framework/driver/function_minimizer.h"
 #include "framework/uncertainty/uncertainty_stages.h"
+#include "linalg/dvector.h"
 #include "support/command_line.h"
 #include "uncertainty_fixture.h"
 
@@ -59,13 +59,15 @@ class sampled_model : public function_minimizer {
       total += 0.5 * distance * distance;
       if (i < reported_.size()) *reported_[i] = p;
     }
-    f_ = total;
+    f_ = offset + total;
     evaluated.push_back(values);
   }
 
   double parameter_value(int i) const { return parameters_[i]->value(); }
 
   std::vector<dvector> evaluated;
+  // Added to the objective: its least value, for a target that takes its logarithm.
+  double offset = 0.0;
 
  private:
   std::vector<sampled_parameter> layout_;
