@@ -60,6 +60,7 @@ const std::vector<option_entry> further = {
     {"-wd", arg::required, "-wd DIR", "keep the files named after the program in DIR"},
     {"-mcadapt", arg::optional, "-mcadapt [N]",
      "with -mcmc: adaptive-covariance chain, the first N draws burn-in (default a third)"},
+    {"-mcnll", arg::none, "-mcnll", "with -mcadapt: the chain draws from exp(-NLL), not exp(-f)"},
     {"-mcpin", arg::required, "-mcpin NAME", "start the chain from the parameter file NAME"},
     {"-mcec", arg::none, "-mcec", "proposal covariance from the .ecm file of an earlier chain"},
     {"-mcrb", arg::required, "-mcrb N",
