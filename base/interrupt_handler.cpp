@@ -32,7 +32,7 @@ void install(int signal, void (*handler)(int)) {
 
 void end_process(int) {
   restore_console_mode();
-  remove_registered_files();
+  clean_up_registered_files();
   flush_console_output_from_signal_handler();
   _exit(1);
 }
@@ -40,7 +40,7 @@ void end_process(int) {
 // Without a terminal nobody could answer the prompt, and a script's pipe would be read for
 // the answer; the interrupt ends the run as it ends any other command.
 void end_interrupted_process(int) {
-  remove_registered_files();
+  clean_up_registered_files();
   flush_console_output_from_signal_handler();
   _exit(kInterruptedExitCode);
 }

@@ -66,6 +66,10 @@ bool output_file::create(const std::string& name, write_mode mode) {
   struct stat status;
   if (mode == write_mode::append && fstat(fileno(file_), &status) == 0) {
     size_before_ = status.st_size;
+    // What a group replaces together must not outlast an ending signal either.
+    if (replaced_together::active() != nullptr) {
+      cut_back_on_ending_signal(fileno(file_), size_before_);
+    }
   }
   return true;
 }
@@ -117,6 +121,7 @@ bool output_file::flush() {
 bool output_file::commit() {
   if (file_ == nullptr) return false;
   flush();
+  keep_size_on_ending_signal(fileno(file_));
   if (std::fclose(file_) != 0) note_failure();
   file_ = nullptr;
   if (!failed_) {
@@ -139,6 +144,7 @@ bool output_file::commit() {
 
 void output_file::abandon() {
   if (file_ == nullptr) return;
+  keep_size_on_ending_signal(fileno(file_));
   std::fclose(file_);
   file_ = nullptr;
   take_back();

@@ -20,10 +20,21 @@ struct slot {
 
 slot slots[kSlots];
 
+// Files appended to that go back to their earlier size: the saved states of a continued chain.
+constexpr int kCutBackSlots = 4;
+
+struct cut_back_slot {
+  int descriptor;
+  off_t size;
+  volatile std::sig_atomic_t in_use;
+};
+
+cut_back_slot cut_back_slots[kCutBackSlots];
+
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGPIPE};
 
 void remove_files_and_end(int signal_number) {
-  remove_registered_files();
+  clean_up_registered_files();
   // The disposition was reset to the default when this handler started (SA_RESETHAND); the
   // signal raised here waits until the handler returns and then ends the process.
   raise(signal_number);
@@ -46,9 +57,35 @@ void install_handlers() {
 
 }  // namespace
 
-void remove_registered_files() {
+void clean_up_registered_files() {
   for (const slot& entry : slots) {
     if (entry.in_use) unlink(entry.path);
+  }
+  for (const cut_back_slot& entry : cut_back_slots) {
+    if (entry.in_use) (void)ftruncate(entry.descriptor, entry.size);
+  }
+}
+
+void cut_back_on_ending_signal(int descriptor, long long size) {
+  static const bool installed = (install_handlers(), true);
+  (void)installed;
+  for (cut_back_slot& entry : cut_back_slots) {
+    if (entry.in_use) continue;
+    entry.descriptor = descriptor;
+    entry.size = static_cast<off_t>(size);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    entry.in_use = 1;
+    return;
+  }
+}
+
+void keep_size_on_ending_signal(int descriptor) {
+  for (cut_back_slot& entry : cut_back_slots) {
+    if (entry.in_use && entry.descriptor == descriptor) {
+      entry.in_use = 0;
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      return;
+    }
   }
 }
 

@@ -17,7 +17,7 @@ constexpr int kInterruptedExitCode = 128 + SIGINT;
 volatile sig_atomic_t interrupt_exit_code = 1;
 
 void end_process(int signal_number) {
-  remove_registered_files();
+  clean_up_registered_files();
   flush_console_output_from_signal_handler();
   _exit(signal_number == SIGINT ? interrupt_exit_code : 1);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,22 @@ TEST_P(EndingSignalTest, RemovesTheRegisteredFilesAndEndsWithTheSignal) {
   EXPECT_TRUE(std::filesystem::exists(kept));
   EXPECT_FALSE(std::filesystem::exists(removed));
   EXPECT_TRUE(std::filesystem::exists(taken_off));
+}
+
+TEST_P(EndingSignalTest, CutsTheRegisteredAppendedFilesBack) {
+  const std::string appended = directory_.file("appended");
+  std::ofstream(appended) << "earlier";
+  EXPECT_EXIT(
+      {
+        std::FILE* file = std::fopen(appended.c_str(), "ab");
+        cut_back_on_ending_signal(fileno(file), 7);
+        std::fputs(" and later", file);
+        std::fflush(file);
+        std::raise(GetParam());
+        std::exit(0);
+      },
+      ::testing::KilledBySignal(GetParam()), "");
+  EXPECT_EQ(std::filesystem::file_size(appended), 7u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGTERM, SIGHUP, SIGPIPE),

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -114,5 +115,36 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"-mceval"},
                                   nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A continued chain stopped by a signal leaves the chain it continued as it was: the states
+// it appended are cut off again, and the files it would have replaced are kept.
+class StoppedContinuationTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(StoppedContinuationTest, KeepsTheEarlierChain) {
+  const std::vector<std::string> chain_files = {"shoal.psv", "shoal.hst", "shoal.ecm", "sims",
+                                                "shoal.mc2"};
+  shoal_run run;
+  ASSERT_EQ(run.run({"-mcmc", "2000", "-mcsave", "10"}), 0);
+  std::vector<std::string> earlier;
+  for (const std::string& name : chain_files) earlier.push_back(run.read_file(name));
+
+  std::unique_ptr<running_program> program =
+      run.start({"-noest", "-mcmc", "100000000", "-mcsave", "1", "-mcr"});
+  ASSERT_TRUE(program->wait_for_output(" mcmc sim 601 "));
+  ASSERT_GT(std::filesystem::file_size(run.directory() / "shoal.psv"), earlier[0].size());
+  program->send_signal(GetParam());
+  EXPECT_EQ(program->wait_for_exit(), 128 + GetParam());
+  for (size_t i = 0; i < chain_files.size(); ++i) {
+    EXPECT_EQ(run.read_file(chain_files[i]), earlier[i]) << chain_files[i];
+  }
+  for (const std::string& name : run.entries()) {
+    EXPECT_FALSE(e2e::ends_with(name, ".partial")) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedContinuationTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return info.param == SIGTERM ? "TERM" : "INT";
+                         });
 
 }  // namespace
