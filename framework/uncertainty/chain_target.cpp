@@ -1,11 +1,9 @@
 #include "framework/uncertainty/chain_target.h"
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
-#include <limits>
 #include <system_error>
 
 #include "base/hooks.h"
@@ -17,12 +15,6 @@ namespace {
 constexpr const char* likelihood_line = "nll";
 
 }  // namespace
-
-double chain_target::log_density(double objective_value) const {
-  if (!is_likelihood()) return -objective_value;
-  if (!(objective_value > 0.0)) return std::numeric_limits<double>::quiet_NaN();
-  return -(0.5 * observations_) * std::log(objective_value);
-}
 
 std::string chain_target_file_name() {
   return report_file_name(".mct");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 // The density a chain draws the parameters from, as a function of the objective value F (the
@@ -17,8 +19,12 @@ class chain_target {
   static chain_target likelihood(double observations) { return chain_target(observations); }
 
   bool is_likelihood() const { return observations_ > 0.0; }
-  // -F, or -(y/2) log F; NaN, a state never taken, where F is not positive.
-  double log_density(double objective_value) const;
+  // -F, or -(y/2) log F; NaN, a state never taken, where F is not positive. Once a draw.
+  double log_density(double objective_value) const {
+    if (!is_likelihood()) return -objective_value;
+    if (!(objective_value > 0.0)) return std::numeric_limits<double>::quiet_NaN();
+    return -(0.5 * observations_) * std::log(objective_value);
+  }
   // "nll" or "f", as the chain's target file states it.
   const char* name() const { return is_likelihood() ? "nll" : "f"; }
 
