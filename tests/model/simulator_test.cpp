@@ -476,7 +476,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         bad_input_case{{"--years", "0"}, 0, -1, "", "--years: needs a whole number from 1"},
         bad_input_case{{"--years", "12x"}, 0, -1, "", "--years: needs a whole number"},
-        bad_input_case{{"--years"}, 0, -1, "", "--years: 1 required N missing"},
+        bad_input_case{{"--years"}, 0, -1, "", "--years needs a value"},
         bad_input_case{{"--seed", "-1"}, 0, -1, "", "--seed: needs a whole number"},
         bad_input_case{{"--seed", "18446744073709551616"}, 0, -1, "", "--seed: needs"},
         bad_input_case{{"--first-year", "1.5"}, 0, -1, "", "--first-year: needs"},

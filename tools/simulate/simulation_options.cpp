@@ -117,6 +117,21 @@ void refuse_output_over_input(const simulation_options& options) {
   }
 }
 
+// An option that takes a value, given none: last on the line, or as "--output=", which CLI11
+// would take for the option alone and give the next argument as its value.
+void refuse_options_without_values(const CLI::App& app, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const bool empty_after_equals =
+        argument.rfind("--", 0) == 0 && argument.find('=') == argument.size() - 1;
+    const std::string name =
+        empty_after_equals ? argument.substr(0, argument.size() - 1) : argument;
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (option == nullptr || option->get_items_expected_min() == 0) continue;
+    if (empty_after_equals || i == argc - 1) usage_error(name + " needs a value");
+  }
+}
+
 }  // namespace
 
 void usage_error(const std::string& message) {
@@ -176,14 +191,7 @@ simulation_options parse_options(int argc, char** argv) {
                  "replaced only once the data are written in full")
       ->type_name("FILE")
       ->check(value_check("a file name", is_file_name));
-  // CLI11 takes "--output=" for an option without its value, which would then be the next
-  // argument.
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument.rfind("--", 0) == 0 && argument.find('=') == argument.size() - 1) {
-      usage_error(argument.substr(0, argument.size() - 1) + " needs a value");
-    }
-  }
+  refuse_options_without_values(app, argc, argv);
   // Left over for the messages below, which name the first argument not understood.
   app.allow_extras();
   try {
