@@ -34,7 +34,7 @@ void end_process(int) {
   restore_console_mode();
   clean_up_registered_files();
   flush_console_output_from_signal_handler();
-  _exit(1);
+  _exit(kInterruptedExitCode);
 }
 
 // Without a terminal nobody could answer the prompt, and a script's pipe would be read for

@@ -87,7 +87,7 @@ TEST(FminInterrupt, AfterAnIgnoredKeyEveryTrialReturnWaitsForAnother) {
   EXPECT_THAT(session.output(), HasSubstr("stopped: quit_request 78 exit_code 1 evaluations 3\n"));
 }
 
-TEST(FminInterrupt, SecondInterruptEndsTheProcessWithExitCodeOne) {
+TEST(FminInterrupt, SecondInterruptEndsTheProcessWithCode130) {
   pty_session session([] {
     console_run run;
     run.interrupted_evaluations = {2, 3};
@@ -96,7 +96,7 @@ TEST(FminInterrupt, SecondInterruptEndsTheProcessWithExitCodeOne) {
   });
   ASSERT_TRUE(session.wait_for(kInterruptPrompt));
   session.type("z");
-  EXPECT_EQ(session.wait_for_exit(), 1);
+  EXPECT_EQ(session.wait_for_exit(), 130);
   EXPECT_THAT(session.output(), Not(HasSubstr("stopped")));
 }
 
@@ -110,7 +110,7 @@ TEST(FminInterrupt, InterruptWhileWaitingForAKeyRestoresTheTerminal) {
   ASSERT_TRUE(session.wait_for(kInterruptPrompt));
   ASSERT_TRUE(session.wait_for_key_mode());
   session.type("\x03");
-  EXPECT_EQ(session.wait_for_exit(), 1);
+  EXPECT_EQ(session.wait_for_exit(), 130);
   EXPECT_TRUE(session.in_line_mode());
 }
 
