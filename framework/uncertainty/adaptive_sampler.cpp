@@ -44,10 +44,11 @@ dvector value_derivative(const dvector& independent) {
   return derivative;
 }
 
+// covariance_scale carries the covariance of exp(-F) over to the chain's target.
 std::unique_ptr<adaptive_kernel> starting_kernel(const dvector& independent, double multiplier,
-                                                 long burn_in) {
+                                                 double covariance_scale, long burn_in) {
   const dmatrix covariance =
-      independent_proposal_covariance(value_derivative(independent), multiplier);
+      covariance_scale * independent_proposal_covariance(value_derivative(independent), multiplier);
   for (double value : sort(eigenvalues(covariance))) print_formatted(" %g", value);
   print_formatted("\n");
   return std::make_unique<adaptive_kernel>(covariance, burn_in);
@@ -144,7 +145,8 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
   } else {
     parameter_registry::restore_model_values(starting_parameters(n));
     parameter_registry::copy_to_independent(independent);
-    kernel = starting_kernel(independent, multiplier, burn_in_draws);
+    const double scale = target.covariance_scale(evaluator.value(independent));
+    kernel = starting_kernel(independent, multiplier, scale, burn_in_draws);
   }
 
   const recording_scope no_recording(false);

@@ -25,6 +25,12 @@ class chain_target {
     if (!(objective_value > 0.0)) return std::numeric_limits<double>::quiet_NaN();
     return -(0.5 * observations_) * std::log(objective_value);
   }
+  // The factor that turns the proposal covariance of exp(-F), the inverse Hessian of F at
+  // the estimate, into that of the target there: 1, or 2F/y, since the Hessian of
+  // (y/2) log F at a minimum is (y/2F) times that of F.
+  double covariance_scale(double objective_value) const {
+    return is_likelihood() ? 2.0 * objective_value / observations_ : 1.0;
+  }
   // "nll" or "f", as the chain's target file states it.
   const char* name() const { return is_likelihood() ? "nll" : "f"; }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "the 300 draws of -mcmc\n"}),
     [](const ::testing::TestParamInfo<bad_burn_in>& info) { return info.param.name; });
 
+// The eigenvalues of the starting proposal covariance, the line of 30 numbers the adaptive
+// chain prints before its burn-in.
+std::vector<double> starting_kernel_eigenvalues(const std::string& output) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::vector<double> values;
+    for (double value; fields >> value;) values.push_back(value);
+    if (values.size() == 30 && fields.eof()) return values;
+  }
+  return {};
+}
+
 // -mcnll draws from exp(-NLL) = f^(-y/2) instead of exp(-f): the same files, and the
 // chain's target in shoal.mct. A chain of f leaves none, and takes away one left before it.
 TEST(LikelihoodTargetTest, RecordsItsTargetAndContinuesWithIt) {
@@ -81,6 +95,17 @@ TEST(LikelihoodTargetTest, RecordsItsTargetAndContinuesWithIt) {
   ASSERT_EQ(objective.run(std::vector<std::string>(likelihood.begin(), likelihood.end() - 1)), 0);
   EXPECT_FALSE(objective.exists("shoal.mct"));
   EXPECT_NE(run.read_file("shoal.psv"), objective.read_file("shoal.psv"));
+  // The starting kernel is that of the target: the inverse Hessian of NLL at the estimate,
+  // 2f/y times that of f (f from the .par header, y = 8 × 10 years; both printed to six
+  // digits).
+  const std::vector<double> of_likelihood = starting_kernel_eigenvalues(run.standard_output());
+  const std::vector<double> of_objective = starting_kernel_eigenvalues(objective.standard_output());
+  ASSERT_EQ(of_likelihood.size(), 30u);
+  ASSERT_EQ(of_objective.size(), 30u);
+  const std::string header = run.read_file("shoal.par");
+  const double f = std::stod(header.substr(header.find("Objective function value = ") + 27));
+  for (std::size_t i = 0; i < 30; ++i)
+    EXPECT_NEAR(of_likelihood[i] / of_objective[i], 2 * f / 80, 1e-4 * f / 80) << i;
 
   ASSERT_EQ(run.run({"-noest", "-mcmc", "500", "-mcsave", "10", "-mcadapt", "-mcr", "-mcnll"}), 0)
       << run.standard_error();
