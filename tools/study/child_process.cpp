@@ -11,13 +11,16 @@
 #include <iostream>
 #include <memory>
 
+#include "tools/study/stop_signals.h"
+
 namespace {
 
 // Only async-signal-safe calls between fork and exec. A relayed output is already the pipe's
 // write end.
 [[noreturn]] void become_child(const std::vector<std::string>& arguments,
                                const std::filesystem::path& directory, const child_output& output,
-                               int relayed_output) {
+                               int relayed_output, pid_t parent) {
+  stop_when_parent_ends(parent);
   const int flags = O_WRONLY | O_CREAT | (output.append ? O_APPEND : O_TRUNC);
   const int out =
       relayed_output >= 0 ? relayed_output : open(output.standard_output.c_str(), flags, 0644);
@@ -78,9 +81,10 @@ int wait_for(pid_t pid) {
 int run_child(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
               const child_output& output) {
   if (!output.standard_output_limits) {
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) return 127;
-    if (pid == 0) become_child(arguments, directory, output, -1);
+    if (pid == 0) become_child(arguments, directory, output, -1, parent);
     return wait_for(pid);
   }
   const std::unique_ptr<std::FILE, file_closer> log(
@@ -91,13 +95,14 @@ int run_child(const std::vector<std::string>& arguments, const std::filesystem::
               << "\n";
     return 127;
   }
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     close(pipe_ends[0]);
     close(pipe_ends[1]);
     return 127;
   }
-  if (pid == 0) become_child(arguments, directory, output, pipe_ends[1]);
+  if (pid == 0) become_child(arguments, directory, output, pipe_ends[1], parent);
   close(pipe_ends[1]);
   const bool logged = relay_output(pipe_ends[0], log.get(), *output.standard_output_limits);
   close(pipe_ends[0]);
