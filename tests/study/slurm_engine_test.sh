@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Slurm engine against a real single-node cluster started here: a jitter study submitted
-# as a job array must give the same results as the same study on the local engine.
+# as job arrays (two: the cluster's MaxArraySize is 5), into a directory whose name holds a
+# blank, quotes and a '#', must give the same results as the same study on the local engine.
 #   slurm_engine_test.sh SHOAL_STUDY SOURCE_DIR
 set -euo pipefail
 
@@ -26,15 +27,19 @@ export SLURM_CONF
 data=$source_dir/tests/fixtures/small.dat
 options=(--data "$data" --fits 6 --spread 0.3 --seed 7 --jobs 2)
 "$study" jitter "${options[@]}" --out "$scratch/local" >"$scratch/local.log"
-timeout 600 "$study" jitter "${options[@]}" --out "$scratch/slurm" --engine slurm >"$scratch/slurm.log"
+out="$scratch/slurm \"o'ut\" #1"
+timeout 600 "$study" jitter "${options[@]}" --out "$out" --engine slurm >"$scratch/slurm.log"
 
-grep -q "^Submitted $scratch/slurm/jitter/slurm.sh as job [0-9]* (6 tasks)$" "$scratch/slurm.log" || {
-  echo "no job array was submitted:" >&2
+grep -qF "Submitted $out/jitter/slurm.sh as job " "$scratch/slurm.log" &&
+  grep -qF "Submitted $out/jitter/slurm-2.sh as job " "$scratch/slurm.log" || {
+  echo "no two job arrays were submitted:" >&2
   cat "$scratch/slurm.log" >&2
   exit 1
 }
-grep -q '^#SBATCH --array=1-6%2$' "$scratch/slurm/jitter/slurm.sh"
-ls "$scratch/slurm/jitter"/slurm-*_6.out >/dev/null
+grep -q '^#SBATCH --array=1-4%2$' "$out/jitter/slurm.sh"
+grep -q '^#SBATCH --array=1-2%2$' "$out/jitter/slurm-2.sh"
+ls "$out/jitter"/slurm-*_2+4.out >/dev/null
+ln -s "$out" "$scratch/slurm"
 
 # The same starts, the same estimates to the last bit, the same summary.
 failed=0

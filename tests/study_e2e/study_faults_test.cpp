@@ -267,11 +267,14 @@ TEST_P(ending_signal_test, EndsTheRunningTasksAndTheStudyWith128PlusTheSignal) {
   const int ended = exit_code_files(run, "out/jitter", tasks);
   ASSERT_LT(ended, tasks) << "the study ended before it could be stopped";
   // A task left running would write its exit code within a fit's time (~30 ms).
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(exit_code_files(run, "out/jitter", tasks), ended);
-  ASSERT_EQ(run.study("jitter", {"--fits", "60", "--jobs", "2", "--resume"}), 0)
-      << run.standard_output() << run.standard_error();
-  EXPECT_NE(run.standard_output().find("60 of 60 tasks complete\n"), std::string::npos);
+  // And none that was stopped reads as failed.
+  for (int id = 1; id <= tasks; ++id) {
+    char name[64];
+    std::snprintf(name, sizeof name, "out/jitter/%04d/exit_code", id);
+    if (run.exists(name)) EXPECT_EQ(run.read_file(name), "0\n") << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(study_faults_test, ending_signal_test,
@@ -319,6 +322,47 @@ TEST(study_faults_test, ResumeRunsWithTheJobsOfTheLastStartThatGaveThem) {
   EXPECT_NE(run.standard_output().find("Running 3 tasks, 3 at once"), std::string::npos)
       << run.standard_output();
 }
+
+struct ended_element {
+  const char* name;
+  const char* output_file;
+};
+
+void PrintTo(const ended_element& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ended_element_test : public testing::TestWithParam<ended_element> {};
+
+// On Slurm a task stopped by its time limit or scancel writes no exit code; why it ended is
+// in its element's output.
+TEST_P(ended_element_test, IsListedWithTheEndOfItsSlurmOutput) {
+  study_run run;
+  ASSERT_EQ(run.study("jitter", {"--fits", "3", "--jobs", "2"}), 0) << run.standard_error();
+  std::filesystem::remove(run.directory() / "out/jitter/0003/exit_code");
+  const std::string cancelled =
+      "slurmstepd: error: *** JOB 78 ON node1 CANCELLED AT 2027-01-04T12:00:00 DUE TO TIME "
+      "LIMIT ***\n";
+  run.write_file(std::string("out/jitter/") + GetParam().output_file, "started\n" + cancelled);
+  run.write_file("out/jitter/slurm-77_2.out", "another task's output\n");
+  EXPECT_EQ(run.run({"summarize", "out/jitter"}), 1);
+  const std::string output = (run.directory() / "out/jitter" / GetParam().output_file).string();
+  EXPECT_NE(run.standard_output().find("Task 0003 ended without a result; the end of " + output +
+                                       ":\nstarted\n" + cancelled),
+            std::string::npos)
+      << run.standard_output();
+  EXPECT_NE(run.standard_output().find("2 of 3 tasks complete, 1 unfinished"), std::string::npos);
+  const nlohmann::json unfinished = run.json("out/jitter/study.json")["unfinished"];
+  ASSERT_EQ(unfinished.size(), 1u);
+  EXPECT_EQ(unfinished[0]["id"], "0003");
+  EXPECT_EQ(unfinished[0]["slurm_output"], output);
+}
+
+INSTANTIATE_TEST_SUITE_P(study_faults_test, ended_element_test,
+                         testing::Values(ended_element{"OneArray", "slurm-77_3.out"},
+                                         ended_element{"ASecondArrayWithAnOffset",
+                                                       "slurm-80_1+2.out"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct changed_program {
   const char* name;

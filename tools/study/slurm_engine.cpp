@@ -104,8 +104,11 @@ std::string slurm_script(const std::filesystem::path& study_directory,
   script += "#SBATCH --array=" + indices + "\n";
   script += "#SBATCH --cpus-per-task=1\n";
   script += "#SBATCH --ntasks=1\n";
-  script +=
-      "#SBATCH --output=" + sbatch_quoted((study_directory / "slurm-%A_%a.out").string()) + "\n";
+  // The element's index, plus the offset when there is one: the task's id either way.
+  const std::string output_name = array.offset == 0
+                                      ? "slurm-%A_%a.out"
+                                      : "slurm-%A_%a+" + std::to_string(array.offset) + ".out";
+  script += "#SBATCH --output=" + sbatch_quoted((study_directory / output_name).string()) + "\n";
   if (!engine.partition.empty()) {
     script += "#SBATCH --partition=" + sbatch_quoted(engine.partition) + "\n";
   }
@@ -123,8 +126,11 @@ std::string slurm_script(const std::filesystem::path& study_directory,
   return script;
 }
 
-std::string submit_slurm_script(const std::filesystem::path& script) {
-  const command_result result = run_slurm_command({"sbatch", "--parsable", script.string()});
+std::string submit_slurm_script(const std::filesystem::path& script, const std::string& after_job) {
+  std::vector<std::string> command = {"sbatch", "--parsable"};
+  if (!after_job.empty()) command.push_back("--dependency=afterany:" + after_job);
+  command.push_back(script.string());
+  const command_result result = run_slurm_command(command);
   const std::string output = trimmed(result.output);
   if (result.exit_code != 0) {
     throw study_error("sbatch " + script.string() + " failed (exit code " +
@@ -185,16 +191,20 @@ void check_slurm_options(const std::filesystem::path& study_directory,
 
 std::optional<std::filesystem::path> slurm_output_of_task(
     const std::filesystem::path& study_directory, int id) {
-  const std::string suffix = "_" + std::to_string(id) + ".out";
   std::optional<std::filesystem::path> latest;
   std::filesystem::file_time_type latest_time;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(study_directory, error)) {
+    // slurm-JOB_INDEX.out or slurm-JOB_INDEX+OFFSET.out
     const std::string name = entry.path().filename().string();
-    if (name.rfind("slurm-", 0) != 0 || name.size() <= suffix.size() ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    int job = 0, index = 0, offset = 0, length = 0;
+    const bool with_offset =
+        std::sscanf(name.c_str(), "slurm-%d_%d+%d.out%n", &job, &index, &offset, &length) == 3;
+    if (!with_offset &&
+        std::sscanf(name.c_str(), "slurm-%d_%d.out%n", &job, &index, &length) != 2) {
       continue;
     }
+    if (static_cast<std::size_t>(length) != name.size() || index + offset != id) continue;
     const auto time = entry.last_write_time(error);
     if (!error && (!latest || time > latest_time)) {
       latest = entry.path();

@@ -31,9 +31,10 @@ std::string slurm_script(const std::filesystem::path& study_directory,
                          const std::filesystem::path& study_program, const slurm_array& array,
                          const engine_options& engine, const std::string& job_name);
 
-// Submits the script with "sbatch --parsable" and returns the job id; a failed submission
-// is a study_error with sbatch's message.
-std::string submit_slurm_script(const std::filesystem::path& script);
+// Submits the script with "sbatch --parsable", to start after the job after_job has ended
+// when that is given, and returns the job id; a failed submission is a study_error with
+// sbatch's message.
+std::string submit_slurm_script(const std::filesystem::path& script, const std::string& after_job);
 
 // Refuses, with a study_error, what the script could not hold: a control character (a line
 // end would become a shell line on the nodes) in the study's path, the program's or a
@@ -45,7 +46,8 @@ void check_slurm_options(const std::filesystem::path& study_directory,
 // when a stop signal (stop_signals.h) ended the wait first: the job runs on.
 bool wait_for_slurm_job(const std::string& job_id, const std::function<void()>& poll);
 
-// The Slurm output file of the task's array element: DIR/KIND/slurm-JOB_ID.out, the latest
-// when several jobs ran it; none when no job did.
+// The Slurm output file of the task's array element: DIR/KIND/slurm-JOB_INDEX.out, or
+// slurm-JOB_INDEX+OFFSET.out for an array with an offset; the latest when several jobs ran
+// the task, none when no job did.
 std::optional<std::filesystem::path> slurm_output_of_task(
     const std::filesystem::path& study_directory, int id);

@@ -262,42 +262,69 @@ nlohmann::ordered_json options_record(study_kind kind, const kind_options& optio
   return record;
 }
 
+namespace {
+
+// A whole number of the record in [low, high] (low >= 0); a float, a string or one out of
+// range is a study_error rather than a wrapped or truncated value.
+template <class T>
+T whole_number(const nlohmann::ordered_json& record, const char* key, T low, T high) {
+  const nlohmann::ordered_json& value = record.at(key);
+  const bool negative =
+      value.is_number_integer() && !value.is_number_unsigned() && value.get<std::int64_t>() < 0;
+  if (value.is_number_integer() && !negative) {
+    const std::uint64_t number = value.get<std::uint64_t>();
+    if (number >= static_cast<std::uint64_t>(low) && number <= static_cast<std::uint64_t>(high)) {
+      return static_cast<T>(number);
+    }
+  }
+  throw study_error(std::string("the plan's ") + key + " is not a whole number from " +
+                    std::to_string(low) + " to " + std::to_string(high));
+}
+
+}  // namespace
+
 kind_options options_from_record(study_kind kind, const nlohmann::ordered_json& record) {
+  constexpr int most = 100000000;
+  constexpr std::uint64_t any_seed = std::numeric_limits<std::uint64_t>::max();
   kind_options options;
   try {
     options.data = record.at("data").get<std::string>();
     switch (kind) {
       case study_kind::jitter:
-        options.fits = record.at("fits").get<int>();
+        options.fits = whole_number(record, "fits", 1, most);
         options.spread = record.at("spread").get<double>();
-        options.seed = record.at("seed").get<std::uint64_t>();
+        options.seed = whole_number<std::uint64_t>(record, "seed", 0, any_seed);
         break;
       case study_kind::retro:
-        options.peels = record.at("peels").get<int>();
+        options.peels = whole_number(record, "peels", 1, most);
         break;
       case study_kind::simulate:
-        options.fits = record.at("fits").get<int>();
-        options.seed = record.at("seed").get<std::uint64_t>();
+        options.fits = whole_number(record, "fits", 1, most);
+        options.seed = whole_number<std::uint64_t>(record, "seed", 0, any_seed);
         break;
       case study_kind::chains:
-        options.chains = record.at("chains").get<int>();
-        options.draws = record.at("draws").get<int>();
-        options.save = record.at("save").get<int>();
-        options.seed = record.at("seed").get<std::uint64_t>();
+        options.chains = whole_number(record, "chains", 1, most);
+        options.draws = whole_number(record, "draws", 1, std::numeric_limits<int>::max());
+        options.save = whole_number(record, "save", 1, std::numeric_limits<int>::max());
+        options.seed = whole_number<std::uint64_t>(record, "seed", 0, any_seed);
         // Plans from before the choice of sampler ran the specified one.
         options.sampler = record.value("sampler", std::string("specified"));
         // And without a burn-in of their own, a third.
-        options.burn_in = record.value("burn_in", 0);
+        options.burn_in = record.contains("burn_in")
+                              ? whole_number(record, "burn_in", 0, std::numeric_limits<int>::max())
+                              : 0;
         break;
     }
   } catch (const nlohmann::json::exception& error) {
     throw study_error(std::string("the plan's options are incomplete: ") + error.what());
   }
-  const bool in_range =
-      options.fits >= 1 && options.spread > 0 && options.spread <= largest_spread &&
-      options.peels >= 1 && options.chains >= 1 && options.draws >= 1 && options.save >= 1 &&
-      options.save <= options.draws && options.burn_in >= 0 && options.burn_in < options.draws &&
-      (options.sampler == "specified" || options.sampler == "adaptive");
-  if (!in_range) throw study_error("the plan's options are out of range: " + record.dump());
+  const bool in_range = options.spread > 0 && options.spread <= largest_spread &&
+                        options.save <= options.draws && options.burn_in < options.draws &&
+                        (options.sampler == "specified" || options.sampler == "adaptive");
+  if (!in_range) {
+    throw study_error(
+        "the plan's options are out of range: " +
+        record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  }
   return options;
 }

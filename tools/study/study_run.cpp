@@ -252,7 +252,10 @@ int run_on_slurm(study_kind kind, const engine_options& engine, const study_cont
     write_result_files(
         {{script, slurm_script(context.layout.study_directory(), context.programs.study, arrays[i],
                                engine, std::string("shoal-") + kind_name(kind))}});
-    const std::string submitted = submit_slurm_script(script);
+    // With a limit of tasks at once, each array waits for the one before, so that the limit
+    // holds for the study as a whole.
+    const std::string after = engine.jobs > 0 && i > 0 ? job.substr(job.rfind(',') + 1) : "";
+    const std::string submitted = submit_slurm_script(script, after);
     std::cout << "Submitted " << script.string() << " as job " << submitted << " ("
               << arrays[i].indices.size() << " tasks)\n";
     job += (job.empty() ? "" : ",") + submitted;
@@ -277,8 +280,10 @@ int run_on_slurm(study_kind kind, const engine_options& engine, const study_cont
   if (!ended) {
     std::string jobs = job;
     std::replace(jobs.begin(), jobs.end(), ',', ' ');
-    std::cout << "Stopped waiting: job " << job << " keeps running (scancel " << jobs
-              << "). When it has ended: shoal-study summarize "
+    const bool several = arrays.size() > 1;
+    std::cout << "Stopped waiting: " << (several ? "jobs " : "job ") << jobs
+              << (several ? " keep" : " keeps") << " running (scancel " << jobs << "). When "
+              << (several ? "they have" : "it has") << " ended: shoal-study summarize "
               << context.layout.study_directory().string() << '\n';
     return stopped_exit_code(stop_signal());
   }
