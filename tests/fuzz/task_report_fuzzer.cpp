@@ -25,8 +25,8 @@ void summarize_as(study_kind kind, const nlohmann::ordered_json& report) {
     design.summary_lines(summary);
     summary.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   } catch (const std::exception& error) {
-    broken_promise(reader, std::string(kind_name(kind)) + " summary of an accepted report: " +
-                               error.what());
+    broken_promise(
+        reader, std::string(kind_name(kind)) + " summary of an accepted report: " + error.what());
   }
 }
 

@@ -51,7 +51,9 @@ study_plan parse_plan(const std::string& text, const std::filesystem::path& file
                       "from this build's; use another --out, or remove that directory");
   }
   study_plan plan;
-  const std::optional<study_kind> kind = kind_from_name(record.value("kind", std::string()));
+  const nlohmann::ordered_json kind_entry = record.value("kind", nlohmann::ordered_json());
+  const std::optional<study_kind> kind =
+      kind_from_name(kind_entry.is_string() ? kind_entry.get<std::string>() : std::string());
   if (!kind) throw study_error(name + ": no known kind of study");
   plan.kind = *kind;
   if (!record.contains("options")) throw study_error(name + ": the plan holds no options");

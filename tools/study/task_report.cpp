@@ -41,6 +41,9 @@ std::optional<std::string> parameter_reason(const json& parameter, std::size_t i
   const std::string name = where + " (" + parameter["name"].get<std::string>() + ")";
   if (!is_finite_number(member(parameter, {"value"}))) return name + " has no value";
   if (!member(parameter, {"active"}).is_boolean()) return name + " does not say whether active";
+  for (const char* key : {"lower", "upper", "sd", "ci95"}) {
+    if (!parameter.contains(key)) return name + " has no " + key;
+  }
   const json& lower = member(parameter, {"lower"});
   const json& upper = member(parameter, {"upper"});
   if (!is_number_or_null(lower) || !is_number_or_null(upper) ||
