@@ -97,7 +97,7 @@ TEST(slurm_script_test, OneArrayElementPerTaskRunningTheTaskRunner) {
 TEST(slurm_script_test, PathsWithBlanksQuotesAndHashesAreQuotedForSbatchAndTheShell) {
   const std::string script = slurm_script("/runs/my \"out\" #2/jitter", "/opt/it's/shoal-study",
                                           {4, {1, 2}}, engine_options{}, "shoal-jitter");
-  EXPECT_NE(script.find("#SBATCH --output=\"/runs/my \\\"out\\\" #2/jitter/slurm-%A_%a.out\"\n"),
+  EXPECT_NE(script.find("#SBATCH --output=\"/runs/my \\\"out\\\" #2/jitter/slurm-%A_%a+4.out\"\n"),
             std::string::npos)
       << script;
   EXPECT_NE(script.find("task=$(printf %04d \"$((SLURM_ARRAY_TASK_ID + 4))\")\n"),
