@@ -45,16 +45,6 @@ std::optional<double> relative_error(double estimate, double truth, bool log_sca
   return (estimate - truth) / std::abs(truth);
 }
 
-std::optional<double> coverage(const std::vector<std::pair<double, double>>& intervals,
-                               double truth) {
-  if (intervals.empty()) return std::nullopt;
-  int held = 0;
-  for (const auto& [low, high] : intervals) {
-    if (low <= truth && truth <= high) ++held;
-  }
-  return static_cast<double>(held) / static_cast<double>(intervals.size());
-}
-
 double calibration_scale(double objective, int observations) {
   return std::sqrt(2 * objective / observations);
 }

@@ -36,7 +36,3 @@ double calibration_scale(double objective, int observations);
 // sd / (d value / d y), as the report's intervals are.
 bool interval_holds(double truth, double estimate, double sd, double scale,
                     const std::optional<parameter_bounds>& bounds);
-
-// The share of intervals [low, high] that hold the truth; none of no interval.
-std::optional<double> coverage(const std::vector<std::pair<double, double>>& intervals,
-                               double truth);
