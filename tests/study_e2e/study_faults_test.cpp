@@ -323,6 +323,27 @@ TEST(study_faults_test, ResumeRunsWithTheJobsOfTheLastStartThatGaveThem) {
       << run.standard_output();
 }
 
+// A second runner of one task (a Slurm array and a local start of one study) waits for the
+// first and leaves its result alone.
+TEST(study_faults_test, ARunnerThatFindsItsTaskLockedWaitsAndLeavesItsResultAlone) {
+  study_run run;
+  ASSERT_EQ(run.study("jitter", {"--fits", "1"}), 0) << run.standard_error();
+  struct stat before {};
+  ASSERT_EQ(stat((run.directory() / "out/jitter/0001/exit_code").c_str(), &before), 0);
+  const int command =
+      open((run.directory() / "out/jitter/0001/command").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(command, LOCK_EX), 0);
+  const pid_t runner = start_study(run, {"run-task", "out/jitter", "0001"}, "runner.log");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(waitpid(runner, nullptr, WNOHANG), 0) << "the runner did not wait";
+  close(command);
+  EXPECT_EQ(wait_for_exit(runner), 0) << run.read_file("runner.log");
+  struct stat after {};
+  ASSERT_EQ(stat((run.directory() / "out/jitter/0001/exit_code").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the task ran again";
+  EXPECT_TRUE(run.exists("out/jitter/0001/shoal-report.json"));
+}
+
 struct ended_element {
   const char* name;
   const char* output_file;
