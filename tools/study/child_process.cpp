@@ -52,7 +52,12 @@ struct file_closer {
 
 // Reads the child's output to its end, so that the child never blocks on a full pipe, even
 // when the log can no longer be written.
-bool relay_output(int from, std::FILE* to, log_limits limits) {
+struct relay_result {
+  bool written;
+  int failure_reason;
+};
+
+relay_result relay_output(int from, std::FILE* to, log_limits limits) {
   bounded_log log(to, limits);
   std::array<char, 1 << 16> buffer;
   for (;;) {
@@ -64,7 +69,8 @@ bool relay_output(int from, std::FILE* to, log_limits limits) {
     }
     log.append({buffer.data(), static_cast<std::size_t>(count)});
   }
-  return log.finish();
+  const bool written = log.finish();
+  return {written, log.failure_reason()};
 }
 
 int wait_for(pid_t pid) {
@@ -104,10 +110,14 @@ int run_child(const std::vector<std::string>& arguments, const std::filesystem::
   }
   if (pid == 0) become_child(arguments, directory, output, pipe_ends[1], parent);
   close(pipe_ends[1]);
-  const bool logged = relay_output(pipe_ends[0], log.get(), *output.standard_output_limits);
+  const relay_result logged = relay_output(pipe_ends[0], log.get(), *output.standard_output_limits);
   close(pipe_ends[0]);
-  if (!logged) {
-    std::cerr << output.standard_output.string() << ": could not be written in full\n";
+  if (!logged.written) {
+    std::cerr << output.standard_output.string() << ": could not be written in full"
+              << (logged.failure_reason != 0
+                      ? std::string(" (") + strerror(logged.failure_reason) + ")"
+                      : std::string())
+              << "\n";
   }
   return wait_for(pid);
 }
