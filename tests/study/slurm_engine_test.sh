@@ -60,4 +60,24 @@ if [ "$failed" -ne 0 ]; then
   echo "the Slurm engine's results differ from the local engine's" >&2
   exit 1
 fi
-echo "Slurm engine: 6 tasks on a real cluster, identical to the local engine"
+
+# Ctrl-C while it waits: the arrays keep running, and the study says so and how to stop them.
+"$study" jitter --data "$data" --fits 8 --jobs 1 --out "$scratch/stopped" --engine slurm \
+  >"$scratch/stopped.log" 2>&1 &
+waiting=$!
+for _ in $(seq 1 300); do
+  grep -q 'tasks ended$' "$scratch/stopped.log" && break
+  sleep 0.1
+done
+kill -INT "$waiting"
+code=0
+wait "$waiting" || code=$?
+jobs=$(sed -n 's/^Submitted .* as job \([0-9]*\) .*/\1/p' "$scratch/stopped.log" | tr '\n' ' ')
+scancel $jobs || true
+if [ "$code" -ne 130 ] ||
+  ! grep -qF "Stopped waiting: jobs ${jobs% } keep running (scancel ${jobs% })." "$scratch/stopped.log"; then
+  echo "Ctrl-C while waiting: exit $code, without saying which jobs keep running:" >&2
+  cat "$scratch/stopped.log" >&2
+  exit 1
+fi
+echo "Slurm engine: 6 tasks on a real cluster, identical to the local engine; a stopped wait names its jobs"
