@@ -167,6 +167,14 @@ bool wait_for_slurm_job(const std::string& job_id, const std::function<void()>& 
   return true;
 }
 
+void check_slurm_client() {
+  const command_result result = run_slurm_command({"sbatch", "--version"});
+  if (result.exit_code != 0) {
+    throw study_error("--engine slurm: sbatch cannot be run here (exit code " +
+                      std::to_string(result.exit_code) + "): " + trimmed(result.output));
+  }
+}
+
 void check_slurm_options(const std::filesystem::path& study_directory,
                          const std::filesystem::path& study_program, const engine_options& engine) {
   const auto refuse_control_characters = [](const std::string& what, const std::string& text) {

@@ -42,6 +42,10 @@ std::string submit_slurm_script(const std::filesystem::path& script, const std::
 void check_slurm_options(const std::filesystem::path& study_directory,
                          const std::filesystem::path& study_program, const engine_options& engine);
 
+// A study_error when sbatch cannot be run here, so that a study meant for Slurm stops before
+// its base fit rather than after it.
+void check_slurm_client();
+
 // Waits until no element of the job is pending or running, calling poll every poll. False
 // when a stop signal (stop_signals.h) ended the wait first: the job runs on.
 bool wait_for_slurm_job(const std::string& job_id, const std::function<void()>& poll);

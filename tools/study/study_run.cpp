@@ -296,8 +296,10 @@ int run_study(const study_request& request) {
   const stop_signals stop;
   const study_layout layout(std::filesystem::absolute(request.out), request.kind);
   const study_programs programs = locate_study_programs();
-  if (request.engine.engine == "slurm")
+  if (request.engine.engine == "slurm") {
     check_slurm_options(layout.study_directory(), programs.study, request.engine);
+    if (!request.dry_run) check_slurm_client();
+  }
   std::filesystem::create_directories(layout.study_directory());
   const file_lock lock = take_study_lock(layout);
   const bool planned = std::filesystem::is_regular_file(layout.plan_file());
