@@ -13,7 +13,7 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] &&
   targets=(data_file text_parameters binary_parameters histograms saved_chain hessian_file
-    covariance_file adaptive_chain sd_report)
+    covariance_file adaptive_chain sd_report study_plan task_report)
 
 tools/install-dependencies.sh
 CXX=clang++ cmake -S . -B build-fuzz -DSHOAL_FUZZ=ON -DSHOAL_BUILD_TESTS=OFF \

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -99,6 +100,17 @@ TEST(run_child_test, UnwritableLogIsNotStarted) {
                              {scratch.directory() / "missing" / "stdout.log",
                               scratch.directory() / "stderr.log", false, log_limits{20, 20}});
   EXPECT_EQ(code, 127);
+}
+
+// A full disk is named with the system's reason, not only as a short log.
+TEST(bounded_log_failure_test, AFailedWriteKeepsTheSystemsReason) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen("/dev/full", "wb"),
+                                                             &std::fclose);
+  ASSERT_TRUE(file);
+  bounded_log log(file.get(), log_limits{1 << 20, 1 << 20});
+  log.append(std::string(1 << 17, 'x') + "\n");
+  EXPECT_FALSE(log.finish());
+  EXPECT_EQ(log.failure_reason(), ENOSPC);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Slurm engine against a real single-node cluster started here: a jitter study submitted
-# as a job array must give the same results as the same study on the local engine.
+# as job arrays (two: the cluster's MaxArraySize is 5), into a directory whose name holds a
+# blank, quotes and a '#', must give the same results as the same study on the local engine.
 #   slurm_engine_test.sh SHOAL_STUDY SOURCE_DIR
 set -euo pipefail
 
@@ -26,15 +27,19 @@ export SLURM_CONF
 data=$source_dir/tests/fixtures/small.dat
 options=(--data "$data" --fits 6 --spread 0.3 --seed 7 --jobs 2)
 "$study" jitter "${options[@]}" --out "$scratch/local" >"$scratch/local.log"
-timeout 600 "$study" jitter "${options[@]}" --out "$scratch/slurm" --engine slurm >"$scratch/slurm.log"
+out="$scratch/slurm \"o'ut\" #1"
+timeout 600 "$study" jitter "${options[@]}" --out "$out" --engine slurm >"$scratch/slurm.log"
 
-grep -q "^Submitted $scratch/slurm/jitter/slurm.sh as job [0-9]* (6 tasks)$" "$scratch/slurm.log" || {
-  echo "no job array was submitted:" >&2
+grep -qF "Submitted $out/jitter/slurm.sh as job " "$scratch/slurm.log" &&
+  grep -qF "Submitted $out/jitter/slurm-2.sh as job " "$scratch/slurm.log" || {
+  echo "no two job arrays were submitted:" >&2
   cat "$scratch/slurm.log" >&2
   exit 1
 }
-grep -q '^#SBATCH --array=1-6%2$' "$scratch/slurm/jitter/slurm.sh"
-ls "$scratch/slurm/jitter"/slurm-*_6.out >/dev/null
+grep -q '^#SBATCH --array=1-4%2$' "$out/jitter/slurm.sh"
+grep -q '^#SBATCH --array=1-2%2$' "$out/jitter/slurm-2.sh"
+ls "$out/jitter"/slurm-*_2+4.out >/dev/null
+ln -s "$out" "$scratch/slurm"
 
 # The same starts, the same estimates to the last bit, the same summary.
 failed=0
@@ -55,4 +60,24 @@ if [ "$failed" -ne 0 ]; then
   echo "the Slurm engine's results differ from the local engine's" >&2
   exit 1
 fi
-echo "Slurm engine: 6 tasks on a real cluster, identical to the local engine"
+
+# Ctrl-C while it waits: the arrays keep running, and the study says so and how to stop them.
+"$study" jitter --data "$data" --fits 8 --jobs 1 --out "$scratch/stopped" --engine slurm \
+  >"$scratch/stopped.log" 2>&1 &
+waiting=$!
+for _ in $(seq 1 300); do
+  grep -q 'tasks ended$' "$scratch/stopped.log" && break
+  sleep 0.1
+done
+kill -INT "$waiting"
+code=0
+wait "$waiting" || code=$?
+jobs=$(sed -n 's/^Submitted .* as job \([0-9]*\) .*/\1/p' "$scratch/stopped.log" | tr '\n' ' ')
+scancel $jobs || true
+if [ "$code" -ne 130 ] ||
+  ! grep -qF "Stopped waiting: jobs ${jobs% } keep running (scancel ${jobs% })." "$scratch/stopped.log"; then
+  echo "Ctrl-C while waiting: exit $code, without saying which jobs keep running:" >&2
+  cat "$scratch/stopped.log" >&2
+  exit 1
+fi
+echo "Slurm engine: 6 tasks on a real cluster, identical to the local engine; a stopped wait names its jobs"

@@ -82,31 +82,48 @@ INSTANTIATE_TEST_SUITE_P(
         quantile_case{"EmptySampleHasNone", {}, 0.5, std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
-struct coverage_case {
-  std::string name;
-  std::vector<std::pair<double, double>> intervals;
+struct interval_case {
+  const char* name;
   double truth;
-  std::optional<double> expected;
+  double estimate;
+  double sd;
+  double scale;
+  std::optional<parameter_bounds> bounds;
+  bool holds;
 };
 
-class coverage_test : public testing::TestWithParam<coverage_case> {};
-
-TEST_P(coverage_test, CountsTheIntervalsHoldingTheTruth) {
-  const coverage_case& c = GetParam();
-  const std::optional<double> share = coverage(c.intervals, c.truth);
-  ASSERT_EQ(share.has_value(), c.expected.has_value());
-  if (c.expected) {
-    EXPECT_DOUBLE_EQ(*share, *c.expected);
-  }
+void PrintTo(const interval_case& c, std::ostream* os) {
+  *os << c.name;
 }
 
+class interval_holds_test : public testing::TestWithParam<interval_case> {};
+
+TEST_P(interval_holds_test, TakesTheScaledIntervalOnTheEstimationScale) {
+  const interval_case& c = GetParam();
+  EXPECT_EQ(interval_holds(c.truth, c.estimate, c.sd, c.scale, c.bounds), c.holds);
+}
+
+// For bounds 0 and 1 at the midpoint, d value / d y = 0.49999999999 * 1.570795 = 0.785...:
+// an sd of 0.1 in the value is 0.127 in y. Near a bound the slope is small, so the interval
+// reaches further inward than +-1.96 sd in the value would (0.995 +- 0.0196 misses 0.96).
 INSTANTIATE_TEST_SUITE_P(
-    Cases, coverage_test,
-    testing::Values(coverage_case{"AllHold", {{0, 2}, {0.5, 1.5}}, 1, 1.0},
-                    coverage_case{"OneOfFourMisses", {{0, 2}, {0, 2}, {0, 2}, {1.5, 3}}, 1, 0.75},
-                    coverage_case{"BoundsCountAsInside", {{1, 2}, {0, 1}}, 1, 1.0},
-                    coverage_case{"NoIntervalGivesNone", {}, 1, std::nullopt}),
-    [](const auto& info) { return info.param.name; });
+    Cases, interval_holds_test,
+    testing::Values(
+        interval_case{"InsideUnbounded", 1.0, 1.19, 0.1, 1.0, std::nullopt, true},
+        interval_case{"OutsideUnbounded", 1.0, 1.2, 0.1, 1.0, std::nullopt, false},
+        interval_case{"NarrowedByTheScale", 1.0, 1.1, 0.1, 0.5, std::nullopt, false},
+        interval_case{"WidenedByTheScale", 1.0, 1.3, 0.1, 2.0, std::nullopt, true},
+        interval_case{"BoundedNearTheMiddle", 0.5, 0.69, 0.1, 1.0, parameter_bounds{0, 1}, true},
+        interval_case{"BoundedNearABoundReachesFurtherInward", 0.96, 0.995, 0.01, 1.0,
+                      parameter_bounds{0, 1}, true},
+        interval_case{"BoundedFarOff", 0.5, 0.9, 0.1, 1.0, parameter_bounds{0, 1}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(calibration_scale_test, IsTheRatioOfTheFitsSigmaToTheFixedOne) {
+  // f = 4.96 over 8 x 60 observations: sigma = sqrt(f / n) = 0.1017, against 1 / sqrt(2).
+  EXPECT_NEAR(calibration_scale(4.96, 480), std::sqrt(4.96 / 480) * std::sqrt(2.0), 1e-15);
+  EXPECT_DOUBLE_EQ(calibration_scale(0.5, 1), 1.0);
+}
 
 TEST(relative_error_test, LogParametersAreComparedOnTheNaturalScale) {
   EXPECT_NEAR(*relative_error(std::log(3.0), std::log(2.0), true), 0.5, 1e-12);

@@ -82,14 +82,61 @@ TEST(slurm_script_test, OneArrayElementPerTaskRunningTheTaskRunner) {
   engine.partition = "short";
   engine.slurm_arguments = {"--mem=1G"};
   const std::string script = slurm_script("/runs/out/jitter", "/opt/shoal/shoal-study",
-                                          {1, 2, 3, 5}, engine, "shoal-jitter");
+                                          {0, {1, 2, 3, 5}}, engine, "shoal-jitter");
   EXPECT_NE(script.find("#SBATCH --array=1-3,5%2\n"), std::string::npos) << script;
   EXPECT_NE(script.find("#SBATCH --cpus-per-task=1\n"), std::string::npos);
-  EXPECT_NE(script.find("#SBATCH --partition=short\n"), std::string::npos);
+  EXPECT_NE(script.find("#SBATCH --partition=\"short\"\n"), std::string::npos);
   EXPECT_NE(script.find("#SBATCH --mem=1G\n"), std::string::npos);
   EXPECT_NE(script.find("exec /opt/shoal/shoal-study run-task /runs/out/jitter \"$task\"\n"),
             std::string::npos)
       << script;
 }
+
+// sbatch reads an #SBATCH value up to a blank, a quote or a '#' unless it is quoted; the
+// shell line needs its own quoting.
+TEST(slurm_script_test, PathsWithBlanksQuotesAndHashesAreQuotedForSbatchAndTheShell) {
+  const std::string script = slurm_script("/runs/my \"out\" #2/jitter", "/opt/it's/shoal-study",
+                                          {4, {1, 2}}, engine_options{}, "shoal-jitter");
+  EXPECT_NE(script.find("#SBATCH --output=\"/runs/my \\\"out\\\" #2/jitter/slurm-%A_%a+4.out\"\n"),
+            std::string::npos)
+      << script;
+  EXPECT_NE(script.find("task=$(printf %04d \"$((SLURM_ARRAY_TASK_ID + 4))\")\n"),
+            std::string::npos)
+      << script;
+  EXPECT_NE(script.find("exec '/opt/it'\\''s/shoal-study' run-task '/runs/my \"out\" #2/jitter' "
+                        "\"$task\"\n"),
+            std::string::npos)
+      << script;
+}
+
+struct split_case {
+  const char* name;
+  std::vector<int> ids;
+  int max_array_size;
+  std::vector<std::pair<int, std::string>> arrays;  // offset, indices
+};
+
+void PrintTo(const split_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class split_into_arrays_test : public testing::TestWithParam<split_case> {};
+
+TEST_P(split_into_arrays_test, EveryIndexStaysBelowTheClustersLimit) {
+  const std::vector<slurm_array> arrays =
+      split_into_arrays(GetParam().ids, GetParam().max_array_size);
+  std::vector<std::pair<int, std::string>> found;
+  for (const slurm_array& array : arrays)
+    found.emplace_back(array.offset, array_indices(array.indices));
+  EXPECT_EQ(found, GetParam().arrays);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, split_into_arrays_test,
+    testing::Values(split_case{"NoLimitKnown", {1, 2, 3000}, 0, {{0, "1-2,3000"}}},
+                    split_case{"WithinTheLimit", {1, 2, 3}, 4, {{0, "1-3"}}},
+                    split_case{
+                        "BeyondIt", {1, 2, 3, 4, 5, 9}, 4, {{0, "1-3"}, {3, "1-2"}, {8, "1"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

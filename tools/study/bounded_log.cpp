@@ -1,6 +1,7 @@
 #include "tools/study/bounded_log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 bounded_log::bounded_log(std::FILE* file, log_limits limits)
@@ -86,11 +87,16 @@ bool bounded_log::finish() {
     write(part);
     from += part.size();
   }
-  if (std::fflush(file_) != 0) write_failed_ = true;
+  if (std::fflush(file_) != 0) note_write_failure();
   return !write_failed_;
 }
 
 void bounded_log::write(std::string_view bytes) {
   if (bytes.empty()) return;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) write_failed_ = true;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) note_write_failure();
+}
+
+void bounded_log::note_write_failure() {
+  if (!write_failed_) failure_reason_ = errno;
+  write_failed_ = true;
 }

@@ -24,9 +24,12 @@ class bounded_log {
   void append(std::string_view bytes);
   // False when a write to the file failed, now or before.
   bool finish();
+  // The errno of the first write that failed; 0 when none did.
+  int failure_reason() const { return failure_reason_; }
 
  private:
   void write(std::string_view bytes);
+  void note_write_failure();
   void keep_in_tail(std::string_view bytes);
   std::string_view tail_part(std::size_t from, std::size_t count) const;
   // Its length with its line end, or 0 when the tail starts a line.
@@ -39,6 +42,7 @@ class bounded_log {
   std::string head_line_;
   bool head_open_ = true;
   bool write_failed_ = false;
+  int failure_reason_ = 0;
   // A ring of limits_.tail_bytes: the oldest held byte is at tail_start_. Not zeroed, so that
   // the memory of a tail a short console never reaches is never touched.
   std::unique_ptr<char[]> tail_;

@@ -28,6 +28,18 @@ void chains_study::check_data() const {
   }
 }
 
+void chains_study::check_base(const nlohmann::ordered_json& base_report) const {
+  const nlohmann::ordered_json covariance =
+      base_report.value("sections", nlohmann::ordered_json::object())
+          .value("covariance", nlohmann::ordered_json::object());
+  if (covariance.value("available", nlohmann::ordered_json()) == true) return;
+  const nlohmann::ordered_json reason = covariance.value("reason", nlohmann::ordered_json());
+  throw study_error(context().layout.base_directory().string() +
+                    ": the base fit has no covariance of its estimate" +
+                    (reason.is_string() ? " (" + reason.get<std::string>() + ")" : "") +
+                    ", and the chains start from it: its Hessian must be positive definite");
+}
+
 std::string chains_study::task_command(int id,
                                        const nlohmann::ordered_json& /*base_report*/) const {
   const kind_options& o = context().options;

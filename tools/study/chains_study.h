@@ -10,6 +10,9 @@ class chains_study : public study_design {
   using study_design::study_design;
   int task_count() const override { return context().options.chains; }
   void check_data() const override;
+  // The chains' proposal is the base fit's covariance: a base whose Hessian is not positive
+  // definite is refused.
+  void check_base(const nlohmann::ordered_json& base_report) const override;
   std::string task_command(int id, const nlohmann::ordered_json& base_report) const override;
   void prepare_task(int id, const nlohmann::ordered_json& base_report) const override;
   nlohmann::ordered_json summarize(const std::vector<task_result>& tasks,

@@ -11,13 +11,16 @@
 #include <iostream>
 #include <memory>
 
+#include "tools/study/stop_signals.h"
+
 namespace {
 
 // Only async-signal-safe calls between fork and exec. A relayed output is already the pipe's
 // write end.
 [[noreturn]] void become_child(const std::vector<std::string>& arguments,
                                const std::filesystem::path& directory, const child_output& output,
-                               int relayed_output) {
+                               int relayed_output, pid_t parent) {
+  stop_when_parent_ends(parent);
   const int flags = O_WRONLY | O_CREAT | (output.append ? O_APPEND : O_TRUNC);
   const int out =
       relayed_output >= 0 ? relayed_output : open(output.standard_output.c_str(), flags, 0644);
@@ -49,7 +52,12 @@ struct file_closer {
 
 // Reads the child's output to its end, so that the child never blocks on a full pipe, even
 // when the log can no longer be written.
-bool relay_output(int from, std::FILE* to, log_limits limits) {
+struct relay_result {
+  bool written;
+  int failure_reason;
+};
+
+relay_result relay_output(int from, std::FILE* to, log_limits limits) {
   bounded_log log(to, limits);
   std::array<char, 1 << 16> buffer;
   for (;;) {
@@ -61,7 +69,8 @@ bool relay_output(int from, std::FILE* to, log_limits limits) {
     }
     log.append({buffer.data(), static_cast<std::size_t>(count)});
   }
-  return log.finish();
+  const bool written = log.finish();
+  return {written, log.failure_reason()};
 }
 
 int wait_for(pid_t pid) {
@@ -78,9 +87,10 @@ int wait_for(pid_t pid) {
 int run_child(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
               const child_output& output) {
   if (!output.standard_output_limits) {
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) return 127;
-    if (pid == 0) become_child(arguments, directory, output, -1);
+    if (pid == 0) become_child(arguments, directory, output, -1, parent);
     return wait_for(pid);
   }
   const std::unique_ptr<std::FILE, file_closer> log(
@@ -91,18 +101,23 @@ int run_child(const std::vector<std::string>& arguments, const std::filesystem::
               << "\n";
     return 127;
   }
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     close(pipe_ends[0]);
     close(pipe_ends[1]);
     return 127;
   }
-  if (pid == 0) become_child(arguments, directory, output, pipe_ends[1]);
+  if (pid == 0) become_child(arguments, directory, output, pipe_ends[1], parent);
   close(pipe_ends[1]);
-  const bool logged = relay_output(pipe_ends[0], log.get(), *output.standard_output_limits);
+  const relay_result logged = relay_output(pipe_ends[0], log.get(), *output.standard_output_limits);
   close(pipe_ends[0]);
-  if (!logged) {
-    std::cerr << output.standard_output.string() << ": could not be written in full\n";
+  if (!logged.written) {
+    std::cerr << output.standard_output.string() << ": could not be written in full"
+              << (logged.failure_reason != 0
+                      ? std::string(" (") + strerror(logged.failure_reason) + ")"
+                      : std::string())
+              << "\n";
   }
   return wait_for(pid);
 }

@@ -4,6 +4,7 @@
 
 #include "tools/report/result_files.h"
 #include "tools/study/child_process.h"
+#include "tools/study/jitter_start.h"
 #include "tools/study/parameter_start_file.h"
 #include "tools/study/study_files.h"
 #include "tools/study/study_statistics.h"
@@ -16,6 +17,20 @@ constexpr const char* observed_file = "observed.dat";
 
 nlohmann::ordered_json optional_number(const std::optional<double>& value) {
   return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
+}
+
+// The sd of the run's .std, with the observation error fixed at 1/sqrt(2): the report's
+// sd_fixed_sigma where it has one, otherwise its sd, which is then that one.
+std::optional<double> fixed_sigma_sd(const nlohmann::ordered_json& estimate) {
+  const char* key = estimate.contains("sd_fixed_sigma") ? "sd_fixed_sigma" : "sd";
+  const nlohmann::ordered_json& sd = estimate.at(key);
+  if (!sd.is_number()) return std::nullopt;
+  return sd.get<double>();
+}
+
+// The fit's observations: one of each of the 8 biomass series a year.
+int observation_count(const nlohmann::ordered_json& report) {
+  return 8 * report.at("run").at("years").get<int>();
 }
 
 }  // namespace
@@ -68,9 +83,14 @@ void simulate_study::prepare_study(const nlohmann::ordered_json& base_report) co
 
 nlohmann::ordered_json simulate_study::summarize(const std::vector<task_result>& tasks,
                                                  const nlohmann::ordered_json& base_report) const {
-  std::vector<const nlohmann::ordered_json*> converged;
+  // Every fit with an estimate counts in the errors; a fit without a positive-definite
+  // Hessian has no sd, and counts for coverage as one without an interval.
+  std::vector<const nlohmann::ordered_json*> fitted;
+  int converged = 0;
   for (const task_result& task : tasks) {
-    if (task.report && report_converged(*task.report)) converged.push_back(&*task.report);
+    if (!task.report) continue;
+    fitted.push_back(&*task.report);
+    if (report_converged(*task.report)) ++converged;
   }
   nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
   const auto& truths = base_report.at("parameters");
@@ -79,53 +99,77 @@ nlohmann::ordered_json simulate_study::summarize(const std::vector<task_result>&
     const std::string name = truths[i].at("name").get<std::string>();
     const double truth = truths[i].at("value").get<double>();
     const bool log_scale = name.rfind("log_", 0) == 0;
-    std::vector<double> errors;
-    std::vector<std::pair<double, double>> intervals;
-    for (const nlohmann::ordered_json* report : converged) {
-      const auto& estimate = report->at("parameters").at(i);
-      const std::optional<double> error =
-          relative_error(estimate.at("value").get<double>(), truth, log_scale);
-      if (error) errors.push_back(*error);
-      const auto& interval = estimate.at("ci95");
-      if (interval.is_array() && !interval[0].is_null() && !interval[1].is_null()) {
-        intervals.emplace_back(interval[0].get<double>(), interval[1].get<double>());
-      }
+    std::optional<parameter_bounds> bounds;
+    if (truths[i].at("lower").is_number()) {
+      bounds = parameter_bounds{truths[i]["lower"].get<double>(), truths[i]["upper"].get<double>()};
     }
+    std::vector<double> errors;
+    int intervals = 0, held = 0, held_fixed_sigma = 0;
+    for (const nlohmann::ordered_json* report : fitted) {
+      const auto& estimate = report->at("parameters").at(i);
+      const double value = estimate.at("value").get<double>();
+      const std::optional<double> error = relative_error(value, truth, log_scale);
+      if (error) errors.push_back(*error);
+      const std::optional<double> sd = fixed_sigma_sd(estimate);
+      if (!sd) continue;
+      ++intervals;
+      const double scale = calibration_scale(report_objective(*report), observation_count(*report));
+      if (interval_holds(truth, value, *sd, scale, bounds)) ++held;
+      if (interval_holds(truth, value, *sd, 1.0, bounds)) ++held_fixed_sigma;
+    }
+    const auto share = [&](int count) {
+      return intervals == 0 ? nlohmann::ordered_json()
+                            : nlohmann::ordered_json(static_cast<double>(count) / intervals);
+    };
     parameters.push_back({{"name", name},
                           {"truth", truth},
                           {"median_relative_error", optional_number(sample_quantile(errors, 0.5))},
                           {"q05", optional_number(sample_quantile(errors, 0.05))},
                           {"q95", optional_number(sample_quantile(errors, 0.95))},
-                          {"coverage95", optional_number(coverage(intervals, truth))},
-                          {"intervals", intervals.size()},
+                          {"coverage95", share(held)},
+                          {"coverage95_fixed_sigma", share(held_fixed_sigma)},
+                          {"intervals", intervals},
+                          {"no_interval", static_cast<int>(fitted.size()) - intervals},
                           {"relative_errors", errors}});
   }
   const double share =
-      tasks.empty() ? 0.0
-                    : static_cast<double>(converged.size()) / static_cast<double>(tasks.size());
-  return {{"converged", share}, {"parameters", parameters}};
+      tasks.empty() ? 0.0 : static_cast<double>(converged) / static_cast<double>(tasks.size());
+  int without_interval = 0;
+  for (const nlohmann::ordered_json* report : fitted) {
+    bool any = false;
+    for (const auto& estimate : report->at("parameters")) any = any || fixed_sigma_sd(estimate);
+    if (!any) ++without_interval;
+  }
+  return {{"converged", share},
+          {"fits", fitted.size()},
+          {"fits_without_interval", without_interval},
+          {"parameters", parameters}};
 }
 
 std::vector<std::string> simulate_study::summary_lines(
     const nlohmann::ordered_json& summary) const {
-  char line[160];
-  std::snprintf(line, sizeof line, "Converged: %.0f %% of the fits",
-                100 * summary["converged"].get<double>());
-  std::vector<std::string> lines = {
-      line, "Parameter                 median rel. error   90 % range             coverage95"};
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "Converged: %.0f %% of the fits; %d fits with an estimate, %d of them without "
+                "intervals (no positive-definite Hessian)",
+                100 * summary["converged"].get<double>(), summary["fits"].get<int>(),
+                summary["fits_without_interval"].get<int>());
+  std::vector<std::string> lines = {line,
+                                    "Parameter                 median rel. error   90 % range      "
+                                    "       coverage95  (.std)  no interval"};
+  const auto text = [](const nlohmann::ordered_json& v, const char* format) {
+    char number[32];
+    if (v.is_null()) return std::string("-");
+    std::snprintf(number, sizeof number, format, v.get<double>());
+    return std::string(number);
+  };
   for (const auto& p : summary["parameters"]) {
-    auto text = [](const nlohmann::ordered_json& v) {
-      char number[32];
-      if (v.is_null()) return std::string("-");
-      std::snprintf(number, sizeof number, "%+.3f", v.get<double>());
-      return std::string(number);
-    };
-    std::snprintf(line, sizeof line, "%-25s %-19s [%s, %s]%*s %s",
-                  p["name"].get<std::string>().c_str(), text(p["median_relative_error"]).c_str(),
-                  text(p["q05"]).c_str(), text(p["q95"]).c_str(), 4, "",
-                  p["coverage95"].is_null()
-                      ? "-"
-                      : std::to_string(p["coverage95"].get<double>()).substr(0, 5).c_str());
+    const std::string range = "[" + text(p["q05"], "%+.3f") + ", " + text(p["q95"], "%+.3f") + "]";
+    std::snprintf(line, sizeof line, "%-25s %-19s %-22s %-11s %-7s %d",
+                  p["name"].get<std::string>().c_str(),
+                  text(p["median_relative_error"], "%+.3f").c_str(), range.c_str(),
+                  text(p["coverage95"], "%.3f").c_str(),
+                  text(p["coverage95_fixed_sigma"], "%.3f").c_str(), p["no_interval"].get<int>());
     lines.push_back(line);
   }
   return lines;

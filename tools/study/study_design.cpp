@@ -1,10 +1,10 @@
 #include "tools/study/study_design.h"
 
 #include "tools/study/chains_study.h"
-#include "tools/study/study_files.h"
 #include "tools/study/jitter_study.h"
 #include "tools/study/retro_study.h"
 #include "tools/study/simulate_study.h"
+#include "tools/study/study_files.h"
 #include "tools/study/study_page.h"
 
 std::string study_design::page(const nlohmann::ordered_json& study) const {

@@ -12,12 +12,14 @@
 #include "tools/study/study_programs.h"
 #include "tools/study/task_state.h"
 
-// One task as the summary sees it: its state and, when complete, its shoal-report.json.
+// One task as the summary sees it: its state and, when complete, its shoal-report.json. A
+// task whose report cannot be used counts as failed, with the reason.
 struct task_result {
   int id = 0;
   std::filesystem::path directory;
   task_state state;
   std::optional<nlohmann::ordered_json> report;
+  std::string reason;
 };
 
 struct study_context {
@@ -37,6 +39,9 @@ class study_design {
   // Refuses options that cannot make a study of the data (more peels than years) with a
   // study_error, before anything runs.
   virtual void check_data() const {}
+  // Refuses a base fit the kind cannot start from with a study_error. Every kind needs only
+  // its estimate unless it says otherwise.
+  virtual void check_base(const nlohmann::ordered_json& /*base_report*/) const {}
   // The task's command line, as its command file holds it; run in the task's directory.
   virtual std::string task_command(int id, const nlohmann::ordered_json& base_report) const = 0;
   // Inputs that all tasks share, in DIR/KIND.

@@ -1,8 +1,11 @@
 #include "tools/study/study_options.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 #include "tools/study/study_files.h"
 
@@ -20,6 +23,63 @@ std::string plan_key(std::string name) {
     if (c == '-') c = '_';
   }
   return name;
+}
+
+// Starts move by at most this on the estimation scale: e^10 on a log-scale parameter, and
+// any spread beyond it makes values no fit could start from.
+constexpr double largest_spread = 10;
+
+// A seed as a whole number of the generator's range; CLI11's own conversion would wrap a
+// negative one and name a 309-digit bound for a word.
+CLI::Validator seed_number() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+          return text.find_first_not_of("+-0123456789") == std::string::npos && !text.empty()
+                     ? text + " is out of range: a whole number from 0 to " +
+                           std::to_string(std::numeric_limits<std::uint64_t>::max())
+                     : text + " is not a whole number";
+        }
+        errno = 0;
+        std::strtoull(text.c_str(), nullptr, 10);
+        if (errno == ERANGE) {
+          return text + " is out of range: a whole number from 0 to " +
+                 std::to_string(std::numeric_limits<std::uint64_t>::max());
+        }
+        return "";
+      },
+      "INT");
+}
+
+CLI::Validator spread_number() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0') return text + " is not a number";
+        if (!(value > 0 && value <= largest_spread)) {
+          return text + " is out of range: a number above 0 and at most " +
+                 std::to_string(static_cast<int>(largest_spread));
+        }
+        return "";
+      },
+      "NUMBER");
+}
+
+// A FIFO or a device would be read once and then be empty or block: the study reads its
+// data once for its checksum and again for every task.
+CLI::Validator regular_data_file() {
+  return CLI::Validator(
+      [](const std::string& name) -> std::string {
+        std::error_code error;
+        const auto status = std::filesystem::status(name, error);
+        if (error || !std::filesystem::exists(status)) return name + ": no such file";
+        if (!std::filesystem::is_regular_file(status)) {
+          return name + ": not a regular file (a study reads its data several times)";
+        }
+        return "";
+      },
+      "FILE");
 }
 
 void check_chain_lengths(const kind_options& o) {
@@ -46,7 +106,7 @@ CLI::App* add_kind(CLI::App& app, study_kind kind, const std::string& descriptio
   study_request& study = parsed.study;
   command->add_option("--data", study.options.data, "data file of the assessment")
       ->required()
-      ->check(CLI::ExistingFile);
+      ->check(regular_data_file());
   command->add_option("--out", study.out, "study directory DIR; this study lives in DIR/KIND")
       ->required();
   command
@@ -103,10 +163,14 @@ study_command parse_study_command(int argc, char** argv) {
   jitter->add_option("--fits", o.fits, "number of starts")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
-  jitter->add_option("--spread", o.spread, "starts move uniformly by +-S on the estimation scale")
-      ->check(CLI::PositiveNumber)
+  jitter
+      ->add_option("--spread", o.spread,
+                   "starts move uniformly by +-S on the estimation scale (0 < S <= 10)")
+      ->check(spread_number())
       ->capture_default_str();
-  jitter->add_option("--seed", o.seed, "seed of the starts")->capture_default_str();
+  jitter->add_option("--seed", o.seed, "seed of the starts")
+      ->check(seed_number())
+      ->capture_default_str();
 
   CLI::App* retro = add_kind(app, study_kind::retro,
                              "refits with the last 1..K years removed, and Mohn's rho", parsed);
@@ -119,7 +183,9 @@ study_command parse_study_command(int argc, char** argv) {
   simulate->add_option("--fits", o.fits, "number of simulated data sets")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
-  simulate->add_option("--seed", o.seed, "seed of the simulations")->capture_default_str();
+  simulate->add_option("--seed", o.seed, "seed of the simulations")
+      ->check(seed_number())
+      ->capture_default_str();
 
   CLI::App* chains = add_kind(app, study_kind::chains,
                               "MCMC chains with distinct seeds from one estimation", parsed);
@@ -132,7 +198,9 @@ study_command parse_study_command(int argc, char** argv) {
   chains->add_option("--save", o.save, "save every K-th draw (-mcsave K)")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
-  chains->add_option("--seed", o.seed, "seed of the first chain's -mcseed")->capture_default_str();
+  chains->add_option("--seed", o.seed, "seed of the first chain's -mcseed")
+      ->check(seed_number())
+      ->capture_default_str();
   chains
       ->add_option(
           "--sampler", o.sampler,
@@ -194,36 +262,69 @@ nlohmann::ordered_json options_record(study_kind kind, const kind_options& optio
   return record;
 }
 
+namespace {
+
+// A whole number of the record in [low, high] (low >= 0); a float, a string or one out of
+// range is a study_error rather than a wrapped or truncated value.
+template <class T>
+T whole_number(const nlohmann::ordered_json& record, const char* key, T low, T high) {
+  const nlohmann::ordered_json& value = record.at(key);
+  const bool negative =
+      value.is_number_integer() && !value.is_number_unsigned() && value.get<std::int64_t>() < 0;
+  if (value.is_number_integer() && !negative) {
+    const std::uint64_t number = value.get<std::uint64_t>();
+    if (number >= static_cast<std::uint64_t>(low) && number <= static_cast<std::uint64_t>(high)) {
+      return static_cast<T>(number);
+    }
+  }
+  throw study_error(std::string("the plan's ") + key + " is not a whole number from " +
+                    std::to_string(low) + " to " + std::to_string(high));
+}
+
+}  // namespace
+
 kind_options options_from_record(study_kind kind, const nlohmann::ordered_json& record) {
+  constexpr int most = 100000000;
+  constexpr std::uint64_t any_seed = std::numeric_limits<std::uint64_t>::max();
   kind_options options;
   try {
     options.data = record.at("data").get<std::string>();
     switch (kind) {
       case study_kind::jitter:
-        options.fits = record.at("fits").get<int>();
+        options.fits = whole_number(record, "fits", 1, most);
         options.spread = record.at("spread").get<double>();
-        options.seed = record.at("seed").get<std::uint64_t>();
+        options.seed = whole_number<std::uint64_t>(record, "seed", 0, any_seed);
         break;
       case study_kind::retro:
-        options.peels = record.at("peels").get<int>();
+        options.peels = whole_number(record, "peels", 1, most);
         break;
       case study_kind::simulate:
-        options.fits = record.at("fits").get<int>();
-        options.seed = record.at("seed").get<std::uint64_t>();
+        options.fits = whole_number(record, "fits", 1, most);
+        options.seed = whole_number<std::uint64_t>(record, "seed", 0, any_seed);
         break;
       case study_kind::chains:
-        options.chains = record.at("chains").get<int>();
-        options.draws = record.at("draws").get<int>();
-        options.save = record.at("save").get<int>();
-        options.seed = record.at("seed").get<std::uint64_t>();
+        options.chains = whole_number(record, "chains", 1, most);
+        options.draws = whole_number(record, "draws", 1, std::numeric_limits<int>::max());
+        options.save = whole_number(record, "save", 1, std::numeric_limits<int>::max());
+        options.seed = whole_number<std::uint64_t>(record, "seed", 0, any_seed);
         // Plans from before the choice of sampler ran the specified one.
         options.sampler = record.value("sampler", std::string("specified"));
         // And without a burn-in of their own, a third.
-        options.burn_in = record.value("burn_in", 0);
+        options.burn_in = record.contains("burn_in")
+                              ? whole_number(record, "burn_in", 0, std::numeric_limits<int>::max())
+                              : 0;
         break;
     }
   } catch (const nlohmann::json::exception& error) {
     throw study_error(std::string("the plan's options are incomplete: ") + error.what());
+  }
+  const bool in_range = options.spread > 0 && options.spread <= largest_spread &&
+                        options.save <= options.draws && options.burn_in < options.draws &&
+                        (options.sampler == "specified" || options.sampler == "adaptive");
+  if (!in_range) {
+    throw study_error(
+        "the plan's options are out of range: " +
+        record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
   }
   return options;
 }

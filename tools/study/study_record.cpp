@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include "tools/report/provenance.h"
+#include "tools/study/slurm_engine.h"
 #include "tools/study/study_files.h"
+#include "tools/study/task_report.h"
 
 namespace {
 
@@ -17,17 +19,20 @@ std::string host_name() {
 
 }  // namespace
 
-std::vector<task_result> read_task_results(const study_layout& layout, int task_count) {
+std::vector<task_result> read_task_results(const study_layout& layout, int task_count,
+                                           const nlohmann::ordered_json& base_report) {
   std::vector<task_result> results;
   for (int id = 1; id <= task_count; ++id) {
     task_result result{
-        id, layout.task_directory(id), read_task_state(layout.task_directory(id)), {}};
+        id, layout.task_directory(id), read_task_state(layout.task_directory(id)), {}, {}};
     if (result.state.status == task_status::complete) {
-      const std::filesystem::path report = result.directory / task_files::report;
-      try {
-        result.report = nlohmann::ordered_json::parse(read_whole_file(report));
-      } catch (const nlohmann::json::exception& error) {
-        throw study_error(report.string() + ": not a readable report (" + error.what() + ")");
+      const std::filesystem::path file = result.directory / task_files::report;
+      parsed_report parsed = parse_task_report(read_whole_file(file), &base_report);
+      if (parsed.report) {
+        result.report = std::move(parsed.report);
+      } else {
+        result.state.status = task_status::failed;
+        result.reason = file.string() + ": " + parsed.reason;
       }
     }
     results.push_back(std::move(result));
@@ -41,6 +46,7 @@ nlohmann::ordered_json study_record(const study_context& context,
                                     const nlohmann::ordered_json& base_report) {
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
   nlohmann::ordered_json failures = nlohmann::ordered_json::array();
+  nlohmann::ordered_json unfinished = nlohmann::ordered_json::array();
   for (const task_result& task : tasks) {
     nlohmann::ordered_json row = {{"id", study_layout::task_name(task.id)},
                                   {"directory", task.directory.string()},
@@ -57,7 +63,18 @@ nlohmann::ordered_json study_record(const study_context& context,
     if (task.state.status == task_status::failed) {
       failures.push_back({{"id", study_layout::task_name(task.id)},
                           {"exit_code", task.state.exit_code},
+                          {"reason", task.reason.empty() ? nlohmann::ordered_json()
+                                                         : nlohmann::ordered_json(task.reason)},
                           {"stderr_tail", standard_error_tail(task.directory, stderr_tail_lines)}});
+    }
+    if (task.state.status == task_status::unfinished) {
+      // On Slurm, why an element ended early (a time limit, scancel) is in its output.
+      const auto output = slurm_output_of_task(context.layout.study_directory(), task.id);
+      if (output) {
+        unfinished.push_back({{"id", study_layout::task_name(task.id)},
+                              {"slurm_output", output->string()},
+                              {"slurm_output_tail", file_tail(*output, stderr_tail_lines)}});
+      }
     }
     rows.push_back(row);
   }
@@ -79,6 +96,7 @@ nlohmann::ordered_json study_record(const study_context& context,
           {"options", options_record(layout.kind(), context.options)},
           {"tasks", rows},
           {"failures", failures},
+          {"unfinished", unfinished},
           {"summary", summary},
           {"provenance", provenance}};
 }

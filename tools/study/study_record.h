@@ -5,8 +5,10 @@
 
 #include "tools/study/study_design.h"
 
-// The tasks' states and reports, read from their directories.
-std::vector<task_result> read_task_results(const study_layout& layout, int task_count);
+// The tasks' states and reports, read from their directories; a report must have the
+// parameters of the base fit's.
+std::vector<task_result> read_task_results(const study_layout& layout, int task_count,
+                                           const nlohmann::ordered_json& base_report);
 
 // study.json: the kind, its options, a row per task, the failures with their standard
 // error's tail, the kind's summary and where it all came from.

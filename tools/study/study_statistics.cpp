@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/core/bounded_transform.h"
 #include "tools/report/chain_diagnostics.h"
 
 std::optional<double> sample_quantile(const std::vector<double>& sample, double p) {
@@ -44,12 +45,16 @@ std::optional<double> relative_error(double estimate, double truth, bool log_sca
   return (estimate - truth) / std::abs(truth);
 }
 
-std::optional<double> coverage(const std::vector<std::pair<double, double>>& intervals,
-                               double truth) {
-  if (intervals.empty()) return std::nullopt;
-  int held = 0;
-  for (const auto& [low, high] : intervals) {
-    if (low <= truth && truth <= high) ++held;
-  }
-  return static_cast<double>(held) / static_cast<double>(intervals.size());
+double calibration_scale(double objective, int observations) {
+  return std::sqrt(2 * objective / observations);
+}
+
+bool interval_holds(double truth, double estimate, double sd, double scale,
+                    const std::optional<parameter_bounds>& bounds) {
+  constexpr double z95 = 1.959963984540054;
+  if (!bounds) return std::abs(truth - estimate) <= z95 * scale * sd;
+  const double y = boundpin(estimate, bounds->lower, bounds->upper);
+  const double slope = std::abs(bounded_transform_derivative(y, bounds->lower, bounds->upper, 0));
+  const double y_truth = boundpin(truth, bounds->lower, bounds->upper);
+  return std::abs(y_truth - y) * slope <= z95 * scale * sd;
 }

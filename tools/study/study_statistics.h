@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "tools/study/jitter_start.h"
+
 // The report's type-7 quantile (0 <= p <= 1) of a sample; none of an empty sample.
 std::optional<double> sample_quantile(const std::vector<double>& sample, double p);
 
@@ -24,6 +26,13 @@ std::optional<double> mohns_rho(const yearly_series& full, const std::vector<yea
 // a truth of 0.
 std::optional<double> relative_error(double estimate, double truth, bool log_scale);
 
-// The share of intervals [low, high] that hold the truth; none of no interval.
-std::optional<double> coverage(const std::vector<std::pair<double, double>>& intervals,
-                               double truth);
+// The factor that calibrates a standard deviation taken with the observation error fixed at
+// 1/sqrt(2) to the one the fit estimates, sigma = sqrt(f / n) over n observations:
+// sqrt(2 f / n).
+double calibration_scale(double objective, int observations);
+
+// Whether the normal 95 % interval, estimate +- 1.96 scale sd, holds the truth. For a bounded
+// parameter the interval is taken on the estimation scale, where the delta method's sd is
+// sd / (d value / d y), as the report's intervals are.
+bool interval_holds(double truth, double estimate, double sd, double scale,
+                    const std::optional<parameter_bounds>& bounds);

@@ -4,8 +4,11 @@
 
 #include "tools/report/result_files.h"
 #include "tools/study/child_process.h"
+#include "tools/study/file_lock.h"
+#include "tools/study/stop_signals.h"
 #include "tools/study/study_files.h"
 #include "tools/study/study_layout.h"
+#include "tools/study/task_state.h"
 
 namespace {
 
@@ -22,6 +25,14 @@ void remove_earlier_results(const std::filesystem::path& directory) {
     std::filesystem::remove(
         directory / (std::string(task_files::partial_report_prefix) + extension), ignored);
   }
+}
+
+// shoal ends with this message and code 1 when the inverse of the Hessian has a diagonal
+// that is not positive, after the estimate is written: the fit has its result, without
+// standard deviations, and its report says why.
+bool ended_at_the_hessian(int code, const std::filesystem::path& directory) {
+  constexpr const char* message = "Error -- Hessian matrix does not appear to be positive definite";
+  return code == 1 && standard_error_tail(directory, 1) == std::string(message) + "\n";
 }
 
 int run_report(const std::filesystem::path& directory, const study_programs& programs) {
@@ -41,12 +52,24 @@ int run_report(const std::filesystem::path& directory, const study_programs& pro
 }  // namespace
 
 int run_task(const std::filesystem::path& task_directory, const study_programs& programs) {
+  end_process_group_on_stop_signals();
+  const std::filesystem::path command_file = task_directory / task_files::command;
+  // Another runner of the same task (a Slurm array and a local start of one study): this one
+  // waits, then leaves that runner's result as it is.
+  std::optional<file_lock> lock = file_lock::try_take(command_file);
+  if (!lock) {
+    lock = file_lock::wait_for(command_file);
+    const task_state state = read_task_state(task_directory);
+    return state.status == task_status::unfinished ? 1 : state.exit_code;
+  }
   remove_earlier_results(task_directory);
-  const std::string command = read_whole_file(task_directory / task_files::command);
+  const std::string command = read_whole_file(command_file);
   int code = run_child({"/bin/sh", "-c", command}, task_directory,
                        {task_directory / task_files::standard_output,
                         task_directory / task_files::standard_error, false, task_console_limits});
-  if (code == 0) code = run_report(task_directory, programs);
+  if (code == 0 || ended_at_the_hessian(code, task_directory)) {
+    code = run_report(task_directory, programs);
+  }
   write_result_files({{task_directory / task_files::exit_code, std::to_string(code) + "\n"}});
   return code;
 }

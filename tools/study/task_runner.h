@@ -8,5 +8,8 @@
 // programs, shoal last), standard output and error to its logs, then, when that succeeded,
 // shoal-report on the directory. The report and then the exit code file are written last,
 // each through a temporary name, so that a task stopped at any point reads as unfinished.
-// Returns the task's exit code: the command's, or shoal-report's when only that failed.
+// A fit that ended at the Hessian, after its estimate, is reported too: its estimate is its
+// result. Returns the task's exit code: the command's, or shoal-report's when only that
+// failed. A runner that finds another running the same task waits for it and returns that
+// one's code, leaving its files alone. A stop signal ends the task's process group.
 int run_task(const std::filesystem::path& task_directory, const study_programs& programs);

@@ -29,7 +29,11 @@ std::vector<int> tasks_to_run(const std::vector<task_state>& states) {
 }
 
 std::string standard_error_tail(const std::filesystem::path& task_directory, int lines) {
-  std::ifstream in(task_directory / task_files::standard_error);
+  return file_tail(task_directory / task_files::standard_error, lines);
+}
+
+std::string file_tail(const std::filesystem::path& file, int lines) {
+  std::ifstream in(file);
   std::vector<std::string> kept;
   std::string line;
   while (std::getline(in, line)) {

@@ -27,3 +27,5 @@ std::vector<int> tasks_to_run(const std::vector<task_state>& states);
 
 // The last lines of the task's standard error, for the list of failures.
 std::string standard_error_tail(const std::filesystem::path& task_directory, int lines);
+// The last lines of a file, each with its line end; empty when it cannot be read.
+std::string file_tail(const std::filesystem::path& file, int lines);

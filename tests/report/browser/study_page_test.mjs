@@ -32,7 +32,7 @@ function check(condition, what) {
   }
 }
 
-// A simulate study whose fits fail exits 1; its page is made all the same.
+// A study whose fits fail exits 1; its page is made all the same.
 function study(kind, options, allowedCodes) {
   const args = [kind, "--data", path.join(sourceDirectory, "examples", "shoal.dat"), "--out", "studies",
                 "--jobs", "2", ...options];
@@ -44,15 +44,32 @@ function study(kind, options, allowedCodes) {
   return path.join(scratch, "studies", kind, "study.html");
 }
 
+// Fits whose Hessian is not positive definite (about a quarter of 40 simulated data sets) are
+// results, so three fits are failed by hand, two with one message and one with another, and
+// the study summarized again.
+function failSimulatedFits() {
+  const directory = path.join(scratch, "studies", "simulate");
+  [["0003", "shoal-simulate: disk full\n"], ["0007", "shoal-simulate: disk full\n"], ["0011", "shoal: killed\n"]]
+    .forEach(([task, message]) => {
+      fs.writeFileSync(path.join(directory, task, "exit_code"), "1\n");
+      fs.writeFileSync(path.join(directory, task, "stderr.log"), message);
+    });
+  try {
+    execFileSync(shoalStudy, ["summarize", directory], { cwd: scratch, stdio: ["ignore", "ignore", "ignore"] });
+  } catch (error) {
+    if (error.status !== 1) throw error;
+  }
+  return path.join(directory, "study.html");
+}
+
 // 30 starts of the example drawn from seed 3 find its second minimum (f = 4.96542), its flat
-// ridges and starts that do not converge; about a quarter of 40 simulated data sets end with
-// a Hessian that is not positive definite.
+// ridges and starts that do not converge.
 function makeStudies() {
   return [
     { name: "jitter", page: study("jitter", ["--fits", "30", "--spread", "0.2", "--seed", "3"], [0]),
       charts: ["objective-by-start"], verify: verifyJitter },
     { name: "retro", page: study("retro", ["--peels", "5"], [0]), charts: ["peel-plot"], verify: verifyRetro },
-    { name: "simulate", page: study("simulate", ["--fits", "40", "--seed", "1"], [0, 1]),
+    { name: "simulate", page: study("simulate", ["--fits", "40", "--seed", "1"], [0]) && failSimulatedFits(),
       charts: ["error-boxes", "coverage-bars"], verify: verifySimulate }
   ];
 }

@@ -220,7 +220,9 @@
   function simulate() {
     const s = study.summary;
     const node = section("errors", "Relative errors of the estimates",
-      "Converged: " + percent(s.converged, 3) + " of the fits. Relative error: exp(estimate − truth) − 1 for a log_ parameter, " +
+      "Converged: " + percent(s.converged, 3) + " of the fits. Every fit with an estimate counts (" + s.fits + "), " +
+      s.fits_without_interval + " of them without intervals (no positive-definite Hessian). " +
+      "Relative error: exp(estimate − truth) − 1 for a log_ parameter, " +
       "(estimate − truth) / |truth| otherwise. Each parameter has its own panel and its own scale, so that one parameter's large errors " +
       "do not flatten the others: read each axis (relative error in %). Box: quartiles; whiskers: 1.5 IQR; dots beyond: single fits. Line: no error.");
     const rows = [];
@@ -237,8 +239,10 @@
           encoding: { y: { field: "error", type: "quantitative", title: null, axis: { format: ",~%" } } } }
       ] }
     });
-    const cover = section("coverage", "Coverage of the nominal 95 % intervals",
-      "The share of the converged fits whose 95 % interval (from the .std file) holds the truth; the dashed line is the nominal 95 %.");
+    const cover = section("coverage", "Coverage of the calibrated 95 % intervals",
+      "The share of the fits with an interval whose calibrated 95 % interval holds the truth: the .std sd scaled by sqrt(2 f / y), " +
+      "f the fit's objective and y = 8 × years its observations. The table gives the coverage of the .std intervals too. " +
+      "The dashed line is the nominal 95 %.");
     chart(cover, "coverage-bars", {
       width: 900, height: 260,
       datasets: { coverage: s.parameters.map(function (p) { return { name: p.name, coverage: p.coverage95, intervals: p.intervals }; }) },
@@ -250,10 +254,11 @@
         { mark: { type: "rule", color: "#c0392b", strokeDash: [4, 4] }, encoding: { y: { datum: 0.95 } } }
       ]
     });
-    table(cover, "simulate", ["Parameter", "Truth", "Median rel. error", "5 % quantile", "95 % quantile", "Coverage of the 95 % intervals", "Fits with an interval"],
+    table(cover, "simulate", ["Parameter", "Truth", "Median rel. error", "5 % quantile", "95 % quantile", "Coverage of the 95 % intervals",
+                              "Coverage of the .std intervals", "Fits with an interval", "Fits without one"],
       s.parameters.map(function (p) {
         return [p.name, number(p.truth, 6), signedPercent(p.median_relative_error), signedPercent(p.q05), signedPercent(p.q95),
-                percent(p.coverage95, 3), String(p.intervals)];
+                percent(p.coverage95, 3), percent(p.coverage95_fixed_sigma, 3), String(p.intervals), String(p.no_interval)];
       }));
   }
 
