@@ -13,11 +13,10 @@
 
 namespace {
 
-// The directory named by the variable, joined to the file name with '/'; without the
-// variable the file lives in the current directory.
-std::string temporary_file_path(const char* variable, const char* file_name) {
-  const char* directory = std::getenv(variable);
-  if (directory == nullptr || *directory == '\0') return file_name;
+// The file name in the directory, joined with '/'; in the current directory when the directory
+// is empty.
+std::string temporary_file_path(const std::string& directory, const char* file_name) {
+  if (directory.empty()) return file_name;
   std::string path = directory;
   if (path.back() != '/') path += '/';
   return path + file_name;
@@ -25,7 +24,8 @@ std::string temporary_file_path(const char* variable, const char* file_name) {
 
 }  // namespace
 
-gradient_structure::gradient_structure(long array_memory_size) {
+gradient_structure::gradient_structure(long array_memory_size,
+                                       const temporary_directories& directories) {
   if (instance_ != nullptr) {
     std::cerr << "More than one gradient_structure object has been declared.\n"
               << "  Only one gradient_structure object can exist. Check the scope\n"
@@ -58,7 +58,7 @@ gradient_structure::gradient_structure(long array_memory_size) {
   // Registered first, so that a file that cannot be opened does not leave the others behind.
   static const bool registered = std::atexit(remove_temporary_files_at_exit) == 0;
   (void)registered;
-  create_temporary_files();
+  create_temporary_files(directories);
   publish_recording();
 }
 
@@ -90,10 +90,11 @@ void gradient_structure::publish_recording() {
   tape::set_recording(instance_ != nullptr && recording_requested_ ? &instance_->tape_ : nullptr);
 }
 
-void gradient_structure::create_temporary_files() {
-  temporary_files_ = {
-      temporary_file_path("ADTMP", "gradfil1.tmp"), temporary_file_path("ADTMP1", "gradfil2.tmp"),
-      temporary_file_path("ADTMP1", "cmpdiff.tmp"), temporary_file_path("ADTMP1", "varssave.tmp")};
+void gradient_structure::create_temporary_files(const temporary_directories& directories) {
+  temporary_files_ = {temporary_file_path(directories.gradient_file, "gradfil1.tmp"),
+                      temporary_file_path(directories.other_files, "gradfil2.tmp"),
+                      temporary_file_path(directories.other_files, "cmpdiff.tmp"),
+                      temporary_file_path(directories.other_files, "varssave.tmp")};
   for (const std::string& path : temporary_files_) {
     remove_on_ending_signal(path);
     std::FILE* file = std::fopen(path.c_str(), "wb");

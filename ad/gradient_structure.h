@@ -9,11 +9,20 @@
 // memory of the active vectors, and the platform's temporary files, which go with the
 // workspace, at exit, or when an ending signal stops the process (signal_file_removal.h).
 // Only one may exist.
+// The temporary files are created in the directories given, the current directory for an
+// empty one.
 // Derivatives are recorded only between set_YES_DERIVATIVES and set_NO_DERIVATIVES while
 // a workspace exists; recording is off by default.
 class gradient_structure {
  public:
-  explicit gradient_structure(long array_memory_size = 150000);
+  // Where the temporary files go: the first gradient file, and the other three.
+  struct temporary_directories {
+    std::string gradient_file;
+    std::string other_files;
+  };
+
+  explicit gradient_structure(long array_memory_size = 150000,
+                              const temporary_directories& directories = {});
   ~gradient_structure();
   gradient_structure(const gradient_structure&) = delete;
   gradient_structure& operator=(const gradient_structure&) = delete;
@@ -36,7 +45,7 @@ class gradient_structure {
 
  private:
   static void publish_recording();
-  void create_temporary_files();
+  void create_temporary_files(const temporary_directories& directories);
   void remove_temporary_files();
   static void remove_temporary_files_at_exit();
 

@@ -1,8 +1,12 @@
+#include <utility>
+
 #include "ad/gradient_structure.h"
 #include "base/console_output.h"
 #include "base/failed_writes.h"
 #include "framework/core/run_context.h"
 #include "framework/core/startup_files.h"
+#include "framework/driver/function_minimizer.h"
+#include "framework/driver/run_startup.h"
 #include "model/model_parameters.h"
 
 int main(int argc, char** argv) {
@@ -10,10 +14,15 @@ int main(int argc, char** argv) {
   const run_context context;
   open_startup_files();
   gradient_structure::set_NO_DERIVATIVES();
-  const long arrmblsize = 150000;
-  model_parameters model(arrmblsize, argc, argv);
-  model.settings.print_interval = 10;
+  const run_startup startup(argc, argv);
+  // The data are read and checked before the workspace creates its files.
+  model_data data(startup.inputs());
+  const long array_memory_size = 150000;
+  const auto workspace = startup.make_workspace(array_memory_size);
+  model_parameters model(std::move(data));
+  function_minimizer driver(model, startup.command());
+  driver.settings.print_interval = 10;
   model.prepare_model();
-  model.run_stages(argc, argv);
+  driver.run_stages();
   return finish_failed_writes(0);
 }

@@ -22,11 +22,11 @@ namespace {
 // run finds when the sampler starts. The console stays discarded while it lives.
 struct estimated_example {
   estimated_example() : model(run.new_model()) {
-    model.configure_run_limits();
+    run.driver().limits = model.phase_limits();
     assign_sd_offsets();
-    model.estimate_in_phases();
-    compute_hessian(model.evaluator());
-    save_dependent_derivatives(model.evaluator());
+    run.driver().estimate_in_phases();
+    compute_hessian(run.evaluator());
+    save_dependent_derivatives(run.evaluator());
     hess_inv();
     write_sd_report();
     n = parameter_registry::count_active_variables();
@@ -65,7 +65,7 @@ void BM_mcmc_draws(benchmark::State& state) {
   for (auto _ : state) {
     parameter_registry::restore_model_values(e.estimate);
     const long before = e.model.evaluations;
-    run_mcmc(e.model.evaluator(), draws, 36519, 1.0, 0);
+    run_mcmc(e.run.evaluator(), draws, 36519, 1.0, 0);
     evaluations += e.model.evaluations - before;
   }
   state.counters["draws_per_second"] = benchmark::Counter(
@@ -83,7 +83,7 @@ void BM_adaptive_draws(benchmark::State& state) {
   const auto allocations_of_chain = [&e](int length) {
     parameter_registry::restore_model_values(e.estimate);
     const std::size_t before = heap_allocations();
-    run_adaptive_mcmc(e.model.evaluator(), length, 36519, 1.0, 0, length / 3);
+    run_adaptive_mcmc(e.run.evaluator(), length, 36519, 1.0, 0, length / 3);
     return heap_allocations() - before;
   };
   double allocations_per_draw = 0;
@@ -106,7 +106,7 @@ void BM_mcmc_objective(benchmark::State& state) {
   dvector x(1, e.n);
   parameter_registry::copy_to_independent(x);
   gradient_structure::set_NO_DERIVATIVES();
-  for (auto _ : state) benchmark::DoNotOptimize(e.model.evaluator().value(x));
+  for (auto _ : state) benchmark::DoNotOptimize(e.run.evaluator().value(x));
 }
 
 // A truncated normal step from the estimate and the density of its reverse, with the bound

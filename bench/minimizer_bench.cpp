@@ -45,8 +45,7 @@ void BM_estimation_by_minimizer(benchmark::State& state, std::vector<std::string
   for (auto _ : state) {
     const quiet_standard_error quiet;
     counting_model& model = run.new_model(options);
-    model.configure_run_limits();
-    model.estimate_in_phases();
+    run.estimate();
     evaluations += model.evaluations;
     phase_starts = model.evaluations_at_phase_start;
     phase_starts.push_back(model.evaluations);

@@ -29,7 +29,7 @@ void BM_objective(benchmark::State& state) {
   dvector g(1, n);
   parameter_registry::copy_to_independent(x);
   const auto evaluate = [&] {
-    return with_gradient ? model.evaluator().value_and_gradient(x, g) : model.evaluator().value(x);
+    return with_gradient ? run.evaluator().value_and_gradient(x, g) : run.evaluator().value(x);
   };
   evaluate();
   evaluate();
@@ -87,7 +87,7 @@ void BM_objective_side_by_side(benchmark::State& state) {
   dvector x(1, n);
   dvector g(1, n);
   parameter_registry::copy_to_independent(x);
-  if (state.range(0) == 1) std::cout.setstate(std::ios_base::badbit);
+  if (state.range(0) == 1) run.console().setstate(std::ios_base::badbit);
   std::size_t allocations = 0;
   const auto per_evaluation = [&allocations](const auto& evaluate) {
     const std::size_t allocations_before = heap_allocations();
@@ -98,8 +98,8 @@ void BM_objective_side_by_side(benchmark::State& state) {
     return seconds / batch;
   };
   const auto floor_evaluation = [&] { return floor(x.begin()).total; };
-  const auto plain = [&] { return model.evaluator().value(x); };
-  const auto gradient = [&] { return model.evaluator().value_and_gradient(x, g); };
+  const auto plain = [&] { return run.evaluator().value(x); };
+  const auto gradient = [&] { return run.evaluator().value_and_gradient(x, g); };
   per_evaluation(floor_evaluation);
   per_evaluation(plain);
   per_evaluation(gradient);
@@ -112,7 +112,7 @@ void BM_objective_side_by_side(benchmark::State& state) {
     least[2] = std::min(least[2], per_evaluation(gradient));
   }
   const double evaluations = 3.0 * batch * static_cast<double>(state.iterations());
-  std::cout.clear();
+  run.console().clear();
   state.counters["floor_us"] = 1e6 * least[0];
   state.counters["plain_us"] = 1e6 * least[1];
   state.counters["gradient_us"] = 1e6 * least[2];
@@ -128,8 +128,7 @@ void BM_estimation(benchmark::State& state) {
   std::vector<long> phase_starts;
   for (auto _ : state) {
     counting_model& model = run.new_model();
-    model.configure_run_limits();
-    model.estimate_in_phases();
+    run.estimate();
     evaluations += model.evaluations;
     phase_starts = model.evaluations_at_phase_start;
     phase_starts.push_back(model.evaluations);
@@ -155,11 +154,11 @@ void BM_default_run(benchmark::State& state) {
   };
   for (auto _ : state) {
     counting_model& model = run.new_model();
-    model.configure_run_limits();
+    run.driver().limits = model.phase_limits();
     assign_sd_offsets();
-    timed(0, [&] { model.estimate_in_phases(); });
-    timed(1, [&] { compute_hessian(model.evaluator()); });
-    timed(2, [&] { save_dependent_derivatives(model.evaluator()); });
+    timed(0, [&] { run.driver().estimate_in_phases(); });
+    timed(1, [&] { compute_hessian(run.evaluator()); });
+    timed(2, [&] { save_dependent_derivatives(run.evaluator()); });
     timed(3, [&] {
       hess_inv();
       write_sd_report();

@@ -19,10 +19,6 @@ dvector sum_columns(const dmatrix& data, std::initializer_list<int> columns) {
   return total;
 }
 
-const char* data_file_name() {
-  return ad_comm::data_stream()->file_name().c_str();
-}
-
 // A derived series as messages name it: "observed biomass of stock B in area GB".
 struct named_series {
   const dvector& values;
@@ -47,29 +43,30 @@ struct reference_capacity {
 
 }  // namespace
 
-model_data::model_data(int argc, char** argv) : ad_comm(argc, argv) {
-  read_data();
+model_data::model_data(const run_inputs& inputs) {
+  if (inputs.data_stream) data_file_name_ = inputs.data_stream->file_name().str();
+  read_data(inputs.data_stream.get());
   check_observations();
   derive_series();
   compute_reference_capacities();
   check_reference_capacities();
 }
 
-void model_data::read_data() {
-  nyrs = read_data_int("nyrs");
+void model_data::read_data(cifstream* data) {
+  nyrs = read_data_int(data, "nyrs");
   if (nyrs < 1) {
     std::cerr << "Error reading " << data_file_name() << ": nyrs is " << nyrs
               << "; it must be at least 1\n";
     fatal_exit(1);
   }
-  Data = read_data_matrix(1, nyrs, 1, data_columns, "Data");
-  warn_of_unread_rows();
+  Data = read_data_matrix(data, 1, nyrs, 1, data_columns, "Data");
+  warn_of_unread_rows(data);
 }
 
 // A year count lowered by hand, or rows appended without raising it, would otherwise fit
 // fewer years than the file holds without a word.
-void model_data::warn_of_unread_rows() const {
-  const long long unread = unread_data_tokens();
+void model_data::warn_of_unread_rows(cifstream* data) const {
+  const long long unread = unread_data_tokens(data);
   if (unread == 0) return;
   const long long rows = unread / data_columns;
   std::cerr << "Warning: " << data_file_name() << ": nyrs is " << nyrs << ", but " << unread

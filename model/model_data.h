@@ -1,15 +1,19 @@
 #pragma once
 
+#include <string>
+
+#include "framework/core/run_inputs.h"
 #include "linalg/dmatrix.h"
 #include "linalg/dvector.h"
-#include "framework/core/ad_comm.h"
 
 // The model's data section: the year count and the 87-column data matrix, and the observed
 // series and reference carrying capacities derived from them once. Stocks P and F are
-// observed per area and in total; B and S per area.
-class model_data : public ad_comm {
+// observed per area and in total; B and S per area. Read from the inputs' data stream; a
+// missing or malformed number, or observations the model cannot fit, end the process with
+// exit code 1 and a message naming the data file.
+class model_data {
  public:
-  model_data(int argc, char** argv);
+  explicit model_data(const run_inputs& inputs);
 
   int nyrs = 0;
   dmatrix Data;
@@ -32,12 +36,15 @@ class model_data : public ad_comm {
   double k_ref_B_GB = 0, k_ref_B_GOM = 0, k_ref_B_SNE = 0, k_ref_F_tot = 0, k_ref_P_tot = 0;
 
  private:
-  void read_data();
-  void warn_of_unread_rows() const;
+  void read_data(cifstream* data);
+  void warn_of_unread_rows(cifstream* data) const;
   void check_observations() const;
   void derive_series();
   void check_sums_are_finite() const;
   void check_total_biomass(const dvector& total, const char* stock) const;
   void compute_reference_capacities();
   void check_reference_capacities() const;
+  const char* data_file_name() const { return data_file_name_.c_str(); }
+
+  std::string data_file_name_;
 };

@@ -1,6 +1,8 @@
 #include "model/model_parameters.h"
 
 #include <cmath>
+#include <iostream>
+#include <utility>
 #include <variant>
 
 #include "model/parameter_table.h"
@@ -27,8 +29,11 @@ void declare(param_init_number& object, const unbounded_parameter&,
 
 }  // namespace
 
-model_parameters::model_parameters(long array_memory_size, int argc, char** argv)
-    : model_data(argc, argv), function_minimizer(array_memory_size) {
+model_parameters::model_parameters(const run_inputs& inputs)
+    : model_parameters(model_data(inputs)) {}
+
+model_parameters::model_parameters(model_data data)
+    : model_data(std::move(data)), console_(&std::cout) {
   declare_parameters();
   declare_derived_quantities();
   log_obs_P_tot = log_with_offset(obs_bio_P_tot);
@@ -104,9 +109,11 @@ void model_parameters::declare_derived_quantities() {
   f.allocate("f");
 }
 
-void model_parameters::configure_run_limits() {
-  maximum_function_evaluations.allocate(1, 1);
-  maximum_function_evaluations(1) = 40000;
+model_phase_limits model_parameters::phase_limits() const {
+  model_phase_limits limits;
+  limits.maximum_function_evaluations.allocate(1, 1);
+  limits.maximum_function_evaluations(1) = 40000;
+  return limits;
 }
 
 void model_parameters::prepare_model() {

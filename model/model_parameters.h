@@ -3,10 +3,10 @@
 #include <iosfwd>
 
 #include "ad/named.h"
+#include "framework/core/model_interface.h"
 #include "framework/core/objective_function_value.h"
 #include "framework/core/param_init_number.h"
 #include "framework/core/stddev_params.h"
-#include "framework/driver/function_minimizer.h"
 #include "model/model_data.h"
 #include "model/processes/population_dynamics.h"
 
@@ -14,16 +14,25 @@ struct model_parameter;
 
 // The multi-stock surplus-production model: P and F modelled as totals over the areas GB,
 // GOM and SNE and split by observed area shares; B and S modelled area by area.
-class model_parameters : public model_data, public function_minimizer {
+// Its parameter objects and reported quantities enter the installed run context as it is
+// built, and their initial values come from the start files of the context's inputs; a
+// differentiation workspace (gradient_structure) must exist while it is built and used.
+class model_parameters : public model_data, public model_interface {
  public:
-  model_parameters(long array_memory_size, int argc, char** argv);
+  explicit model_parameters(model_data data);
+  // The model on the inputs' data.
+  explicit model_parameters(const run_inputs& inputs);
 
-  void configure_run_limits() override;
   void evaluate_objective() override;
   void write_model_report() override;
+  model_phase_limits phase_limits() const override;
   double fitted_observations() const override { return value(y); }
   // Area shares of P and F from the observed biomass.
   void prepare_model();
+  // Where each evaluation prints the parameter echo and the objective summary: standard
+  // output unless set otherwise. A stream in a failed state formats nothing. The stream must
+  // outlive the model or be replaced before it goes.
+  void set_console(std::ostream& console) { console_ = &console; }
 
   // Estimated parameters, in declaration order (the order of every parameter file). Their
   // names, start values, bounds and phases, and the natural-scale value and reported
@@ -99,6 +108,8 @@ class model_parameters : public model_data, public function_minimizer {
   template <class T>
   void compute_objective(std::ostream& os);
   void write_report(std::ostream& os) const;
+
+  std::ostream* console_;
 
   // log(observed + 0.001) of each fitted series and log of each reference capacity: data
   // only, so computed once instead of at every evaluation.

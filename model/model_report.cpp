@@ -24,8 +24,8 @@ void area_block(std::ostream& os, const char* area_label, const dvector& observe
 }  // namespace
 
 void model_parameters::write_model_report() {
-  const std::string file_name =
-      program_name().str() + phase_file_extension(".rep", current_phase(), max_phase());
+  const std::string file_name = current_inputs().program_name.str() +
+                                phase_file_extension(".rep", current_phase(), max_phase());
   text_output_file report(file_name);
   if (!report.is_open()) {
     std::cerr << "error trying to open report file " << file_name << '\n';

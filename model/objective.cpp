@@ -44,12 +44,12 @@ void model_parameters::evaluate_objective() {
 template <class T>
 void model_parameters::evaluate() {
   compute_derived_scalars<T>();
-  echo_parameters(std::cout);
+  echo_parameters(*console_);
   assign_sd_numbers();
   set_first_year();
   project_years(dynamics<T>());
-  print_penalty_messages(std::cout);
-  compute_objective<T>(std::cout);
+  print_penalty_messages(*console_);
+  compute_objective<T>(*console_);
 }
 
 template <class T>

@@ -1,10 +1,11 @@
 #include "support/model_fixture.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
-#include <cstdlib>
-#include <iostream>
+#include <optional>
 #include <stdexcept>
-#include <string>
+#include <utility>
 
 #include "base/hooks.h"
 
@@ -19,47 +20,47 @@ void print_to_null(const char* text) {
   std::fputs(text, null_output());
 }
 
-// Discards everything written to it without keeping it.
-class null_buffer : public std::streambuf {
- protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-null_buffer discard;
-
 }  // namespace
 
-example_model_run::example_model_run() : previous_directory_(std::filesystem::current_path()) {
+example_model_run::example_model_run() {
   std::string pattern = (std::filesystem::temp_directory_path() / "shoal-bench-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   directory_ = pattern;
-  std::filesystem::copy_file(std::filesystem::path(SHOAL_SOURCE_DIR) / "examples/shoal.dat",
-                             directory_ / "shoal.dat");
-  std::filesystem::current_path(directory_);
-  console_ = std::cout.rdbuf(&discard);
   print_hook = print_to_null;
 }
 
 example_model_run::~example_model_run() {
+  driver_.reset();
   model_.reset();
-  std::cout.rdbuf(console_);
-  std::filesystem::current_path(previous_directory_);
+  workspace_.reset();
+  context_.reset();
   std::filesystem::remove_all(directory_);
 }
 
 counting_model& example_model_run::new_model(const std::vector<std::string>& options) {
+  driver_.reset();
   model_.reset();
+  workspace_.reset();
   context_.reset();
   context_ = std::make_unique<run_context>();
-  arguments_ = {"shoal"};
-  arguments_.insert(arguments_.end(), options.begin(), options.end());
-  argument_pointers_.clear();
-  for (std::string& argument : arguments_) argument_pointers_.push_back(argument.data());
-  argument_pointers_.push_back(nullptr);
-  model_ = std::make_unique<counting_model>(150000, static_cast<int>(arguments_.size()),
-                                            argument_pointers_.data());
-  model_->settings.print_interval = 10;
+  std::vector<std::string> arguments = {"shoal"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  context_->command = command_line(std::move(arguments));
+  const std::string directory = directory_.string();
+  context_->inputs = run_inputs::from_paths(std::string(SHOAL_SOURCE_DIR) + "/examples/shoal.dat",
+                                            std::nullopt, directory);
+  model_data data(context_->inputs);
+  workspace_ = std::make_unique<gradient_structure>(
+      150000, gradient_structure::temporary_directories{directory, directory});
+  model_ = std::make_unique<counting_model>(std::move(data));
+  model_->set_console(console_);
+  driver_ = std::make_unique<function_minimizer>(*model_, context_->command);
+  driver_->settings.print_interval = 10;
   model_->prepare_model();
   return *model_;
+}
+
+void example_model_run::estimate() {
+  driver_->limits = model_->phase_limits();
+  driver_->estimate_in_phases();
 }

@@ -3,7 +3,7 @@
 #include "base/adstring.h"
 
 // The program's base name, from which every file name is made, derived from the program
-// path (element 0 of the command line) in the steps the constructor of ad_comm needs.
+// path (element 0 of the command line) in the steps the start-up of a run needs.
 
 // The path without its directory: what follows the last '\', '/' or ':' that is not the
 // path's last character; the whole path when there is none.

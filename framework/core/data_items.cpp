@@ -5,28 +5,27 @@
 #include <string>
 
 #include "base/hooks.h"
-#include "framework/core/ad_comm.h"
 
 namespace {
 
-cifstream& checked_data_stream() {
-  if (!ad_comm::data_stream()) {
+cifstream& checked_data_stream(cifstream* data) {
+  if (data == nullptr) {
     std::cerr << " Error trying to read in model data " << '\n';
     std::cerr << " This is usual caused by a missing DAT file " << '\n';
     fatal_exit(1);
   }
-  return *ad_comm::data_stream();
+  return *data;
 }
 
-[[noreturn]] void data_error(const std::string& problem) {
-  std::cerr << "Error reading " << ad_comm::data_stream()->file_name() << ": " << problem << '\n';
+[[noreturn]] void data_error(const cifstream& data, const std::string& problem) {
+  std::cerr << "Error reading " << data.file_name() << ": " << problem << '\n';
   fatal_exit(1);
 }
 
-[[noreturn]] void number_error(token_status status, const std::string& item,
+[[noreturn]] void number_error(const cifstream& data, token_status status, const std::string& item,
                                const std::string& token, const char* kind) {
-  if (status == token_status::end_of_input) data_error("the file ends before " + item);
-  data_error(item + ": \"" + token + "\" is not " + kind);
+  if (status == token_status::end_of_input) data_error(data, "the file ends before " + item);
+  data_error(data, item + ": \"" + token + "\" is not " + kind);
 }
 
 long long range_size(int index_min, int index_max) {
@@ -35,24 +34,26 @@ long long range_size(int index_min, int index_max) {
 
 }  // namespace
 
-int read_data_int(const char* name) {
-  cifstream& stream = checked_data_stream();
+int read_data_int(cifstream* data, const char* name) {
+  cifstream& stream = checked_data_stream(data);
   int value = 0;
   std::string token;
   const token_status status = stream.read_number(value, token);
-  if (status != token_status::ok) number_error(status, name, token, "an integer");
+  if (status != token_status::ok) number_error(stream, status, name, token, "an integer");
   return value;
 }
 
-dmatrix read_data_matrix(int row_min, int row_max, int col_min, int col_max, const char* name) {
+dmatrix read_data_matrix(cifstream* data, int row_min, int row_max, int col_min, int col_max,
+                         const char* name) {
   const long long rows = range_size(row_min, row_max);
   const long long columns = range_size(col_min, col_max);
   if (rows == 0 || columns == 0) return dmatrix(row_min, row_max, col_min, col_max);
-  cifstream& stream = checked_data_stream();
+  cifstream& stream = checked_data_stream(data);
   const std::string item = name;
   if (rows > INT_MAX || columns > INT_MAX || rows * columns > stream.max_remaining_tokens()) {
-    data_error(item + " needs " + std::to_string(rows) + " rows of " + std::to_string(columns) +
-               " numbers, more than the rest of the file can hold");
+    data_error(stream, item + " needs " + std::to_string(rows) + " rows of " +
+                           std::to_string(columns) +
+                           " numbers, more than the rest of the file can hold");
   }
   dmatrix values(row_min, row_max, col_min, col_max);
   std::string token;
@@ -62,15 +63,15 @@ dmatrix read_data_matrix(int row_min, int row_max, int col_min, int col_max, con
       if (status != token_status::ok) {
         const std::string element =
             item + " row " + std::to_string(i) + " column " + std::to_string(j);
-        number_error(status, element, token, "a number");
+        number_error(stream, status, element, token, "a number");
       }
     }
   }
   return values;
 }
 
-long long unread_data_tokens() {
-  cifstream& stream = checked_data_stream();
+long long unread_data_tokens(cifstream* data) {
+  cifstream& stream = checked_data_stream(data);
   long long count = 0;
   while (!stream.read_token().empty()) ++count;
   return count;

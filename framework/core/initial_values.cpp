@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "framework/core/ad_comm.h"
 #include "base/hooks.h"
+#include "framework/core/run_context.h"
 
 namespace {
 
@@ -46,11 +46,11 @@ bool read_text_value(cifstream& in, const adstring& parameter_name, double& valu
 }  // namespace
 
 bool read_initial_value(const adstring& parameter_name, double& value) {
-  if (ad_comm::binary_parameter_stream()) {
-    return read_binary_value(*ad_comm::binary_parameter_stream(), parameter_name, value);
+  if (current_inputs().binary_parameter_stream) {
+    return read_binary_value(*current_inputs().binary_parameter_stream, parameter_name, value);
   }
-  if (ad_comm::parameter_stream()) {
-    return read_text_value(*ad_comm::parameter_stream(), parameter_name, value);
+  if (current_inputs().parameter_stream) {
+    return read_text_value(*current_inputs().parameter_stream, parameter_name, value);
   }
   return false;
 }

@@ -3,13 +3,13 @@
 #include <iostream>
 #include <string>
 
+#include "base/open_failure.h"
 #include "base/text_output_file.h"
-#include "framework/core/ad_comm.h"
 #include "framework/core/binary_stream.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/phase_file_names.h"
 #include "framework/core/phases.h"
-#include "base/open_failure.h"
+#include "framework/core/run_context.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void write_binary_file(const std::string& file_name) {
 }  // namespace
 
 void write_parameter_files(double objective_value, double largest_gradient_magnitude) {
-  const std::string& base = ad_comm::program_name().str();
+  const std::string& base = current_inputs().program_name.str();
   write_text_file(base + phase_file_extension(".par", current_phase(), max_phase()),
                   objective_value, largest_gradient_magnitude);
   write_binary_file(base + phase_file_extension(".bar", current_phase(), max_phase()));

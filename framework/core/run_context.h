@@ -1,12 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "base/adstring.h"
-#include "base/text_output_file.h"
-#include "framework/core/binary_stream.h"
-#include "framework/core/cifstream.h"
+#include "framework/core/command_line.h"
+#include "framework/core/run_inputs.h"
 #include "framework/core/stddev_params.h"
 
 class initial_params;
@@ -31,19 +28,10 @@ class run_context {
     return *installed_;
   }
 
-  // The command line, the base name of every file (with the "-wd" directory in front when
-  // one was given), and that directory ending in '/', or empty.
-  int argc = 0;
-  char** argv = nullptr;
-  adstring program_name;
-  adstring working_directory;
-  int working_directory_given = 0;
-
-  // Each is none when its file is not in use.
-  std::unique_ptr<cifstream> data_stream;
-  std::unique_ptr<cifstream> parameter_stream;
-  std::unique_ptr<uistream> binary_parameter_stream;
-  std::unique_ptr<text_output_file> log_stream;
+  // The command line the run was started with (empty for a model built by a tool) and the
+  // run's inputs and file names.
+  command_line command;
+  run_inputs inputs;
 
   // The phase being estimated, the largest phase declared so far, and whether the sampler
   // runs (it selects the form of the transform derivative).
@@ -78,6 +66,12 @@ class run_context {
   run_context* enclosing_;
 };
 
+inline const command_line& current_command_line() {
+  return run_context::current().command;
+}
+inline run_inputs& current_inputs() {
+  return run_context::current().inputs;
+}
 inline int& current_phase() {
   return run_context::current().current_phase;
 }

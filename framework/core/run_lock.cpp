@@ -13,7 +13,7 @@
 
 #include "base/hooks.h"
 #include "base/signal_file_removal.h"
-#include "framework/core/ad_comm.h"
+#include "framework/core/run_context.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ int lock_descriptor = -1;
 std::string lock_path;
 
 std::string locked_directory() {
-  if (ad_comm::working_directory_given()) {
-    std::string directory = ad_comm::working_directory().str();
+  if (current_inputs().working_directory_given) {
+    std::string directory = current_inputs().working_directory.str();
     if (directory.size() > 1) directory.pop_back();
     return directory;
   }
@@ -49,7 +49,7 @@ void lock_run_directory() {
   unlock_run_directory();
   static const bool registered = std::atexit(unlock_at_exit) == 0;
   (void)registered;
-  const std::string path = ad_comm::program_name().str() + ".lock";
+  const std::string path = current_inputs().program_name.str() + ".lock";
   for (;;) {
     const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (descriptor < 0) return;

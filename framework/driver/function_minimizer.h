@@ -1,46 +1,33 @@
 #pragma once
 
-#include <memory>
 #include <optional>
-#include <vector>
 
-#include "ad/gradient_structure.h"
-#include "base/adstring.h"
+#include "framework/core/command_line.h"
+#include "framework/core/model_interface.h"
 #include "framework/core/objective_evaluator.h"
-#include "framework/driver/phase_minimizer_options.h"
 #include "framework/estimation/minimization_summary.h"
+#include "framework/estimation/phase_minimizer_options.h"
 #include "linalg/dvector.h"
 
-// The estimation driver, a base of the model. It owns the differentiation workspace and the
-// run settings, and reaches the model only through the virtual operations below.
+// The estimation driver: it runs the stages a command line asks for on a model it reaches
+// only through model_interface. The model, the command line and the differentiation
+// workspace (run_startup::make_workspace) must outlive it.
 class function_minimizer {
  public:
-  explicit function_minimizer(long array_memory_size);
-  virtual ~function_minimizer();
+  function_minimizer(model_interface& model, const command_line& command);
   function_minimizer(const function_minimizer&) = delete;
   function_minimizer& operator=(const function_minimizer&) = delete;
 
-  // The model's operations.
-  virtual void configure_run_limits() {}
-  virtual void evaluate_objective() = 0;
-  virtual void write_model_report() {}
-  virtual void prepare_phase() {}
-  virtual void after_stages() {}
-  virtual void final_hook() {}
-  // The number of observations the objective fits, for the likelihood a chain can draw from
-  // ("-mcnll"); 0 for a model that gives none.
-  virtual double fitted_observations() const { return 0.0; }
-
   // Estimates the active parameters phase by phase, leaving each phase's parameter files
   // and report.
-  virtual void estimate_in_phases();
+  void estimate_in_phases();
   // Chooses and runs the stages the command line asks for.
-  void run_stages(int argc, char** argv);
+  void run_stages();
 
   // The objective as the minimizer and every later stage see it.
   const objective_evaluator& evaluator() const { return evaluator_; }
 
-  // What every phase's minimizer starts from; the per-phase lists and the command line
+  // What every phase's minimizer starts from; the model's phase limits and the command line
   // refine it for each phase (options_for_phase).
   quasi_newton_options settings = default_estimation_settings();
   // How the last quasi-Newton minimization ended. Its quit request 'Q' ends the estimation;
@@ -48,10 +35,9 @@ class function_minimizer {
   minimization_summary summary;
   // |largest gradient component| at the end of the last minimization.
   double largest_gradient_magnitude = 0.0;
-  // Per-phase convergence criteria and evaluation limits; phase k uses element
-  // min(k, upper index). Unallocated means the settings apply.
-  dvector convergence_criteria;
-  dvector maximum_function_evaluations;
+  // The model's per-phase convergence criteria and evaluation limits, asked for once before
+  // the first estimation.
+  model_phase_limits limits;
 
  private:
   // What a phase's minimization leaves for the rest of the run.
@@ -69,6 +55,7 @@ class function_minimizer {
   void record_outcome(const phase_outcome& outcome);
   void finish_phase(const dvector& x);
 
-  std::unique_ptr<gradient_structure> workspace_;
-  objective_evaluator evaluator_{[this] { evaluate_objective(); }};
+  model_interface& model_;
+  const command_line& command_;
+  objective_evaluator evaluator_{model_};
 };

@@ -7,7 +7,6 @@
 #include "base/console_output.h"
 #include "base/hooks.h"
 #include "framework/core/objective_function_value.h"
-#include "framework/core/options.h"
 #include "framework/core/parameter_files.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/phases.h"
@@ -18,9 +17,9 @@
 #include "framework/estimation/simplex.h"
 
 void function_minimizer::estimate_in_phases() {
-  const phase_options read_once = read_phase_options();
+  const phase_options read_once = read_phase_options(command_);
   while (current_phase() <= read_once.last_phase) {
-    prepare_phase();
+    model_.prepare_phase();
     const int n = parameter_registry::count_active_variables();
     if (n == 0) {
       std::cerr << "Error -- no active parameters. There must be at least 1\n";
@@ -28,10 +27,10 @@ void function_minimizer::estimate_in_phases() {
     }
     dvector x(1, n);
     parameter_registry::copy_to_independent(x);
-    if (option_present("-simplex")) minimize_by_simplex(x);
-    const phase_minimizer_options options =
-        options_for_phase(settings, {convergence_criteria, maximum_function_evaluations},
-                          current_phase(), read_minimizer_command_line(read_once));
+    if (command_.present("-simplex")) minimize_by_simplex(x);
+    const phase_minimizer_options options = options_for_phase(
+        settings, {limits.convergence_criteria, limits.maximum_function_evaluations},
+        current_phase(), read_minimizer_command_line(command_, read_once));
     record_outcome(minimize(x, options));
     finish_phase(x);
     if (summary.quit_request == 'Q') break;
@@ -99,7 +98,7 @@ void function_minimizer::record_outcome(const phase_outcome& outcome) {
 void function_minimizer::finish_phase(const dvector& x) {
   evaluator_.value(x);
   write_parameter_files(value(objective_function_value::current()), largest_gradient_magnitude);
-  write_model_report();
+  model_.write_model_report();
   evaluator_.set_parameters(x);
   flush_console_output();
 }

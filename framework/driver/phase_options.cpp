@@ -9,9 +9,9 @@
 
 namespace {
 
-void read_max_phase(phase_options& options) {
-  if (!option_present("-maxph")) return;
-  const char* argument = option_argument("-maxph");
+void read_max_phase(const command_line& command, phase_options& options) {
+  if (!command.present("-maxph")) return;
+  const char* argument = command.argument("-maxph");
   if (argument == nullptr) {
     std::cerr << "Usage -maxph option needs integer  -- ignored\n";
     return;
@@ -24,8 +24,8 @@ void read_max_phase(phase_options& options) {
   }
 }
 
-std::optional<int> read_max_evaluations() {
-  const char* argument = option_argument("-maxfn");
+std::optional<int> read_max_evaluations(const command_line& command) {
+  const char* argument = command.argument("-maxfn");
   if (argument == nullptr) return std::nullopt;
   const int n = leading_int(argument);
   if (n <= 0) {
@@ -35,9 +35,9 @@ std::optional<int> read_max_evaluations() {
   return n;
 }
 
-void read_start_phase(const phase_options& options) {
-  if (!option_present("-phase")) return;
-  const char* argument = option_argument("-phase");
+void read_start_phase(const command_line& command, const phase_options& options) {
+  if (!command.present("-phase")) return;
+  const char* argument = command.argument("-phase");
   int n = argument != nullptr ? leading_int(argument) : 0;
   if (n <= 0) {
     std::cerr << " Invalid option following command line option -phase -- \n"
@@ -49,9 +49,9 @@ void read_start_phase(const phase_options& options) {
   std::cout << "Set current phase to " << n << std::endl;
 }
 
-std::optional<double> read_criterion() {
-  if (!option_present("-crit")) return std::nullopt;
-  const char* argument = option_argument("-crit");
+std::optional<double> read_criterion(const command_line& command) {
+  if (!command.present("-crit")) return std::nullopt;
+  const char* argument = command.argument("-crit");
   if (argument == nullptr) {
     std::cerr << "Usage -crit option needs number  -- ignored\n";
     return std::nullopt;
@@ -65,15 +65,15 @@ std::optional<double> read_criterion() {
   return value;
 }
 
-std::optional<int> read_check_at_evaluation() {
-  const char* argument = option_argument("-dd");
+std::optional<int> read_check_at_evaluation(const command_line& command) {
+  const char* argument = command.argument("-dd");
   if (argument == nullptr) return std::nullopt;
   return leading_int(argument);
 }
 
-std::optional<int> read_print_interval() {
-  if (!option_present("-iprint")) return std::nullopt;
-  const char* argument = option_argument("-iprint");
+std::optional<int> read_print_interval(const command_line& command) {
+  if (!command.present("-iprint")) return std::nullopt;
+  const char* argument = command.argument("-iprint");
   if (argument == nullptr) {
     std::cerr << "Usage -iprint option needs integer  -- ignored\n";
     return std::nullopt;
@@ -82,8 +82,8 @@ std::optional<int> read_print_interval() {
 }
 
 // Present without a usable value, "-lmn" still chooses the limited-memory minimizer.
-int read_history_length() {
-  const char* argument = option_argument("-lmn");
+int read_history_length(const command_line& command) {
+  const char* argument = command.argument("-lmn");
   if (argument == nullptr) {
     std::cerr << "Usage -lmn option needs integer  -- set to default 10\n";
     return 10;
@@ -98,28 +98,29 @@ int read_history_length() {
 
 }  // namespace
 
-phase_options read_phase_options() {
+phase_options read_phase_options(const command_line& command) {
   phase_options options;
   options.last_phase = max_phase();
-  read_max_phase(options);
-  options.max_evaluations = read_max_evaluations();
-  options.criterion = read_criterion();
-  read_start_phase(options);
+  read_max_phase(command, options);
+  options.max_evaluations = read_max_evaluations(command);
+  options.criterion = read_criterion(command);
+  read_start_phase(command, options);
   return options;
 }
 
-minimizer_command_line read_minimizer_command_line(const phase_options& read_once) {
-  minimizer_command_line command_line;
-  command_line.max_evaluations = read_once.max_evaluations;
-  command_line.max_evaluations_given = option_present("-maxfn");
-  command_line.no_tables = option_present("-nox");
-  if (option_present("-lmn")) {
-    command_line.history_length = read_history_length();
-    command_line.criterion = read_criterion();
+minimizer_command_line read_minimizer_command_line(const command_line& command,
+                                                   const phase_options& read_once) {
+  minimizer_command_line options;
+  options.max_evaluations = read_once.max_evaluations;
+  options.max_evaluations_given = command.present("-maxfn");
+  options.no_tables = command.present("-nox");
+  if (command.present("-lmn")) {
+    options.history_length = read_history_length(command);
+    options.criterion = read_criterion(command);
   } else {
-    command_line.criterion = read_once.criterion;
-    command_line.check_at_evaluation = read_check_at_evaluation();
-    command_line.print_interval = read_print_interval();
+    options.criterion = read_once.criterion;
+    options.check_at_evaluation = read_check_at_evaluation(command);
+    options.print_interval = read_print_interval(command);
   }
-  return command_line;
+  return options;
 }

@@ -4,8 +4,7 @@
 #include "base/console_output.h"
 #include "base/hooks.h"
 #include "base/number_text.h"
-#include "framework/core/ad_comm.h"
-#include "framework/core/options.h"
+#include "framework/core/command_line.h"
 #include "framework/core/phases.h"
 #include "framework/core/stddev_params.h"
 #include "framework/driver/function_minimizer.h"
@@ -13,10 +12,6 @@
 #include "framework/uncertainty/uncertainty_stages.h"
 
 namespace {
-
-int option_index(int argc, char** argv, const char* tag, int& count) {
-  return find_option_with_count(argc, argv, tag, count);
-}
 
 void print_invalid_option(const char* tag) {
   std::cerr << " Invalid option following command line option " << tag << " -- \n"
@@ -33,11 +28,11 @@ void refuse_burn_in(const std::string& why) {
 // With "-mcadapt [N]", N burn-in draws (0 for the sampler's default), else specified_sampler.
 // Read before the fit, so that an argument the chain cannot have ends the run before the fit's
 // time is spent, instead of turning into a burn-in nobody asked for.
-int adaptive_burn_in(int argc, char** argv) {
-  const int index = find_option(argc, argv, "-mcadapt");
+int adaptive_burn_in(const command_line& command) {
+  const int index = command.find("-mcadapt");
   if (index < 0) return specified_sampler;
-  if (index + 1 >= argc) return 0;
-  const char* argument = argv[index + 1];
+  if (index + 1 >= command.size()) return 0;
+  const char* argument = command[index + 1];
   const bool negative_number = argument[0] == '-' && argument[1] >= '0' && argument[1] <= '9';
   if (argument[0] == '-' && !negative_number) return 0;
   int value = 0;
@@ -46,10 +41,10 @@ int adaptive_burn_in(int argc, char** argv) {
                    "' is not a whole positive number of burn-in draws");
   }
   // A continued chain has no burn-in.
-  if (find_option(argc, argv, "-mcr") >= 0) return value;
+  if (command.present("-mcr")) return value;
   int count = 0;
-  const int draws_index = option_index(argc, argv, "-mcmc", count);
-  int draws = count > 0 ? leading_int(argv[draws_index + 1]) : 0;
+  const int draws_index = command.find_with_count("-mcmc", count);
+  int draws = count > 0 ? leading_int(command[draws_index + 1]) : 0;
   if (draws <= 0) draws = default_mcmc_draws;
   if (value >= draws) {
     refuse_burn_in("a burn-in of " + std::to_string(value) + " draws leaves none of the " +
@@ -60,10 +55,9 @@ int adaptive_burn_in(int argc, char** argv) {
 
 // "-mcnll" asks for the likelihood as the chain's target. Read before the fit, as the burn-in
 // is: the option is for the adaptive sampler alone, and a continued chain keeps its target.
-chain_target requested_chain_target(int argc, char** argv, double observations) {
-  const auto present = [argc, argv](const char* tag) { return find_option(argc, argv, tag) >= 0; };
-  const bool likelihood = present("-mcnll");
-  if (likelihood && !present("-mcadapt")) {
+chain_target requested_chain_target(const command_line& command, double observations) {
+  const bool likelihood = command.present("-mcnll");
+  if (likelihood && !command.present("-mcadapt")) {
     std::cerr << "Invalid option -mcnll: the likelihood target is for the adaptive sampler "
                  "(-mcadapt)\n";
     fatal_exit(1);
@@ -72,7 +66,8 @@ chain_target requested_chain_target(int argc, char** argv, double observations) 
     std::cerr << "Invalid option -mcnll: the model gives no number of fitted observations\n";
     fatal_exit(1);
   }
-  if (present("-mcmc") && present("-mcr") && earlier_chain_drew_from_likelihood() != likelihood) {
+  if (command.present("-mcmc") && command.present("-mcr") &&
+      earlier_chain_drew_from_likelihood() != likelihood) {
     std::cerr << "Cannot continue the chain of an earlier run (-mcr): it was drawn from "
               << (likelihood ? "exp(-f); continue it without -mcnll\n"
                              : "exp(-NLL); continue it with -mcnll\n");
@@ -81,34 +76,34 @@ chain_target requested_chain_target(int argc, char** argv, double observations) 
   return likelihood ? chain_target::likelihood(observations) : chain_target::objective();
 }
 
-void run_sampler(const objective_evaluator& evaluator, int argc, char** argv, int burn_in,
+void run_sampler(const objective_evaluator& evaluator, const command_line& command, int burn_in,
                  const chain_target& target) {
   int n = 0;
   int seed = 0;
   double multiplier = 1.0;
   int count = 0;
-  int index = option_index(argc, argv, "-mcmc", count);
+  int index = command.find_with_count("-mcmc", count);
   if (count > 0) {
-    n = leading_int(argv[index + 1]);
+    n = leading_int(command[index + 1]);
     if (n <= 0) print_invalid_option("-mcmc");
   }
-  index = option_index(argc, argv, "-mcmult", count);
+  index = command.find_with_count("-mcmult", count);
   if (index >= 0 && count > 0) {
-    multiplier = leading_double(argv[index + 1]);
+    multiplier = leading_double(command[index + 1]);
     if (multiplier == 0) {
       std::cerr << "Invalid argument to option -mcmult\n";
       multiplier = 1.0;
     }
   }
-  index = option_index(argc, argv, "-mcseed", count);
+  index = command.find_with_count("-mcseed", count);
   if (index >= 0 && count > 0) {
-    seed = leading_int(argv[index + 1]);
+    seed = leading_int(command[index + 1]);
     if (seed <= 0) {
       print_invalid_option("-mcmc");
       seed = 0;
     }
   }
-  const int restart = find_option(argc, argv, "-mcr") >= 0 ? 1 : 0;
+  const int restart = command.present("-mcr") ? 1 : 0;
   if (!restart) record_chain_target(target);
   if (burn_in != specified_sampler) {
     run_adaptive_mcmc(evaluator, n, seed, multiplier, restart, burn_in, target);
@@ -117,23 +112,23 @@ void run_sampler(const objective_evaluator& evaluator, int argc, char** argv, in
   }
 }
 
-void check_sob_option(int argc, char** argv) {
+void check_sob_option(const command_line& command) {
   int count = 0;
-  const int index = option_index(argc, argv, "-sob", count);
-  if (index >= 0 && count > 0 && leading_int(argv[index + 1]) <= 0) print_invalid_option("-sob");
+  const int index = command.find_with_count("-sob", count);
+  if (index >= 0 && count > 0 && leading_int(command[index + 1]) <= 0) print_invalid_option("-sob");
 }
 
 }  // namespace
 
-void function_minimizer::run_stages(int argc, char** argv) {
-  const auto present = [argc, argv](const char* tag) { return find_option(argc, argv, tag) >= 0; };
+void function_minimizer::run_stages() {
+  const auto present = [this](const char* tag) { return command_.present(tag); };
   if (present("-mceval")) {
     evaluate_saved_chain(evaluator_);
     flush_console_output();
   } else {
-    const int burn_in = present("-mcmc") ? adaptive_burn_in(argc, argv) : specified_sampler;
-    const chain_target target = requested_chain_target(argc, argv, fitted_observations());
-    configure_run_limits();
+    const int burn_in = present("-mcmc") ? adaptive_burn_in(command_) : specified_sampler;
+    const chain_target target = requested_chain_target(command_, model_.fitted_observations());
+    limits = model_.phase_limits();
     assign_sd_offsets();
     if (present("-noest")) {
       current_phase() = max_phase();
@@ -154,12 +149,12 @@ void function_minimizer::run_stages(int argc, char** argv) {
         flush_console_output();
       }
       if (present("-mcmc")) {
-        run_sampler(evaluator_, argc, argv, burn_in, target);
+        run_sampler(evaluator_, command_, burn_in, target);
         flush_console_output();
       }
-      check_sob_option(argc, argv);
+      check_sob_option(command_);
     }
   }
-  after_stages();
-  final_hook();
+  model_.after_stages();
+  model_.final_hook();
 }

@@ -143,8 +143,7 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
   if (restart) {
     kernel = take_over_stored_chain(chain, histograms, independent);
   } else {
-    parameter_registry::restore_model_values(starting_parameters(n));
-    parameter_registry::copy_to_independent(independent);
+    independent = evaluator.point_at_model_values(starting_parameters(n));
     const double scale = target.covariance_scale(evaluator.value(independent));
     kernel = starting_kernel(independent, multiplier, scale, burn_in_draws);
   }

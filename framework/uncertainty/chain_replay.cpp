@@ -38,7 +38,6 @@ void evaluate_saved_chain(const objective_evaluator& evaluator) {
   // Records of no values would never run out.
   if (n == 0) return;
   dvector state(1, n);
-  dvector independent(1, n);
   // A record cut short by a chain that ended early is left out.
   for (int record = 1; file >> state; ++record) {
     if (!all_finite(state)) {
@@ -46,9 +45,7 @@ void evaluate_saved_chain(const objective_evaluator& evaluator) {
                 << " holds a value that is not finite\n";
       fatal_exit(1);
     }
-    parameter_registry::restore_model_values(state);
-    parameter_registry::copy_to_independent(independent);
-    evaluator.value(independent);
+    evaluator.value_at_model_values(state);
   }
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(name, error);

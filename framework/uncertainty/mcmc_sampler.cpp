@@ -65,11 +65,7 @@ void take_over_restart_state(chain_state& chain, mcmc_histograms& histograms) {
 // evaluation, as after every accepted proposal, so that it is one the bounded transform
 // can produce: a starting value outside the bounds is moved inside.
 void evaluate_first_state(const objective_evaluator& evaluator, chain_state& chain) {
-  const int n = chain.parameters.size();
-  parameter_registry::restore_model_values(chain.parameters);
-  dvector independent(1, n);
-  parameter_registry::copy_to_independent(independent);
-  chain.log_density = -evaluator.value(independent);
+  chain.log_density = -evaluator.value_at_model_values(chain.parameters);
   parameter_registry::copy_model_values(chain.parameters);
   chain.reported.allocate(1, static_cast<int>(mcmc_histograms::sampled_labels().size()));
   copy_sd_values(sd_sample_registry(), chain.reported);

@@ -5,9 +5,8 @@
 
 #include "base/hooks.h"
 #include "base/number_text.h"
-#include "framework/core/ad_comm.h"
-#include "framework/core/options.h"
 #include "framework/core/parameter_registry.h"
+#include "framework/core/run_context.h"
 #include "framework/uncertainty/correlation_modification.h"
 #include "framework/uncertainty/covariance_file.h"
 #include "framework/uncertainty/mcmc_files.h"
@@ -16,13 +15,13 @@
 namespace {
 
 int find_with_count(const char* tag, int& count) {
-  return find_option_with_count(ad_comm::argc(), ad_comm::argv(), tag, count);
+  return current_command_line().find_with_count(tag, count);
 }
 
 // "-mcrb N" raises the corrected correlations to the power N/10.
 double correlation_exponent(int index, int count) {
   if (count == 0) return 0.5;
-  const int tenths = leading_int(ad_comm::argv()[index + 1]);
+  const int tenths = leading_int(current_command_line()[index + 1]);
   if (tenths >= 1 && tenths <= 9) return tenths / 10.0;
   std::cerr << " -mcrb argument must be integer between 1 and 9 -- using default of 5\n";
   return 0.5;
@@ -86,7 +85,7 @@ dmatrix proposal_factor(const dmatrix& covariance, double multiplier) {
 dvector starting_parameters(int n) {
   int count = 0;
   const int index = find_with_count("-mcpin", count);
-  if (index >= 0 && count > 0) return read_starting_values(ad_comm::argv()[index + 1], n);
+  if (index >= 0 && count > 0) return read_starting_values(current_command_line()[index + 1], n);
   if (index >= 0) std::cerr << "Illegal option with -mcpin\n";
   dvector values(1, n);
   parameter_registry::copy_model_values(values);

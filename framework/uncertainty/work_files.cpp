@@ -5,16 +5,17 @@
 #include <iostream>
 
 #include "base/hooks.h"
-#include "framework/core/ad_comm.h"
 #include "base/open_failure.h"
+#include "framework/core/run_context.h"
 
 std::string work_file_name(const char* extension) {
-  if (ad_comm::working_directory_given()) return ad_comm::program_name().str() + extension;
+  if (current_inputs().working_directory_given)
+    return current_inputs().program_name.str() + extension;
   return std::string(shared_work_file_stem) + extension;
 }
 
 std::string report_file_name(const char* extension) {
-  return ad_comm::program_name().str() + extension;
+  return current_inputs().program_name.str() + extension;
 }
 
 void report_create_failure(const std::string& name, int error) {

@@ -50,17 +50,18 @@ class scoped_environment_variable {
 class WorkspaceTest : public ::testing::Test {
  protected:
   explicit WorkspaceTest(long array_memory_size = 150000)
-      : adtmp_("ADTMP", files_.path()),
-        adtmp1_("ADTMP1", files_.path()),
-        workspace_(std::make_unique<gradient_structure>(array_memory_size)) {}
+      : workspace_(std::make_unique<gradient_structure>(array_memory_size, directories())) {}
   ~WorkspaceTest() override {
     gradient_structure::set_NO_DERIVATIVES();
     workspace_.reset();
   }
 
+  // The files_ directory for every temporary file, for a workspace made again.
+  gradient_structure::temporary_directories directories() const {
+    return {files_.path(), files_.path()};
+  }
+
   temporary_directory files_;
-  scoped_environment_variable adtmp_;
-  scoped_environment_variable adtmp1_;
   std::unique_ptr<gradient_structure> workspace_;
 };
 

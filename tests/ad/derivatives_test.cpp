@@ -10,8 +10,8 @@
 
 #include "ad/dvar_vector.h"
 #include "ad/dvariable.h"
-#include "linalg/dvector.h"
 #include "ad/gradient_structure.h"
+#include "linalg/dvector.h"
 #include "tests/ad/ad_test_support.h"
 
 namespace {
@@ -110,7 +110,7 @@ TEST_F(ComputeGradientTest, ValuesFromAnEarlierWorkspaceAreConstants) {
   const dvar_vector x = make_independent(make_dvector({2.0, 3.0, 4.0}));
   const dvariable earlier = x(1) * x(3);
   workspace_.reset();
-  workspace_ = std::make_unique<gradient_structure>();
+  workspace_ = std::make_unique<gradient_structure>(150000, directories());
   // The new recording is empty; a stale tape number would point past its end.
   EXPECT_EQ(earlier.tape_index(), -1);
   const dvariable f = earlier * 2.0;

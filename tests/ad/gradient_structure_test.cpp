@@ -48,9 +48,9 @@ class TemporaryFilesTest : public ::testing::Test {
 
 TEST_F(TemporaryFilesTest, AreCreatedEmptyInTheNamedDirectoriesAndRemovedWithTheWorkspace) {
   std::ofstream(other_directory_.file("cmpdiff.tmp")) << "left from an earlier run";
-  scoped_environment_variable adtmp("ADTMP", gradient_directory_.path());
-  scoped_environment_variable adtmp1("ADTMP1", other_directory_.path() + "/");
-  auto workspace = std::make_unique<gradient_structure>();
+  auto workspace = std::make_unique<gradient_structure>(
+      150000, gradient_structure::temporary_directories{gradient_directory_.path(),
+                                                        other_directory_.path() + "/"});
 
   EXPECT_EQ(
       workspace->temporary_files(),
@@ -67,12 +67,10 @@ TEST_F(TemporaryFilesTest, AreCreatedEmptyInTheNamedDirectoriesAndRemovedWithThe
   EXPECT_EQ(other_directory_.entries(), strings{});
 }
 
-TEST_F(TemporaryFilesTest, WithoutTheVariablesAreInTheWorkingDirectoryAndRemovedAtExit) {
+TEST_F(TemporaryFilesTest, WithoutDirectoriesAreInTheWorkingDirectoryAndRemovedAtExit) {
   const std::string working_directory = gradient_directory_.path();
   EXPECT_EXIT(
       {
-        unsetenv("ADTMP");
-        unsetenv("ADTMP1");
         if (chdir(working_directory.c_str()) != 0) std::exit(2);
         gradient_structure workspace;
         for (const char* name : {"gradfil1.tmp", "gradfil2.tmp", "cmpdiff.tmp", "varssave.tmp"}) {
@@ -86,11 +84,11 @@ TEST_F(TemporaryFilesTest, WithoutTheVariablesAreInTheWorkingDirectoryAndRemoved
 }
 
 TEST_F(TemporaryFilesTest, AreRemovedWhenAnEndingSignalStopsTheProcess) {
-  scoped_environment_variable adtmp("ADTMP", gradient_directory_.path());
-  scoped_environment_variable adtmp1("ADTMP1", other_directory_.path());
+  const gradient_structure::temporary_directories directories{gradient_directory_.path(),
+                                                              other_directory_.path()};
   EXPECT_EXIT(
       {
-        gradient_structure workspace;
+        gradient_structure workspace(150000, directories);
         std::raise(SIGTERM);
       },
       ::testing::KilledBySignal(SIGTERM), "");
@@ -146,10 +144,9 @@ TEST(TemporaryFileErrorTest, AFileThatCannotBeOpenedEndsTheRunAndLeavesNoOtherFi
   if (inherited == nullptr) created.emplace();
   const std::string directory = inherited != nullptr ? inherited : created->path();
   scoped_environment_variable shared("SHOAL_AD_TEST_DIRECTORY", directory);
-  scoped_environment_variable adtmp("ADTMP", directory);
-  scoped_environment_variable adtmp1("ADTMP1", directory + "/missing");
+  const gradient_structure::temporary_directories directories{directory, directory + "/missing"};
 
-  EXPECT_EXIT(gradient_structure workspace, ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(gradient_structure workspace(150000, directories), ::testing::ExitedWithCode(1),
               "^Error opening temporary gradient file " + directory + "/missing/gradfil2\\.tmp\n" +
                   directory + "/missing/gradfil2\\.tmp: No such file or directory\n$");
   GTEST_FLAG_SET(death_test_style, old_style);
@@ -213,7 +210,7 @@ class TapeReuseTest : public ad_test::WorkspaceTest {
     workspace_.reset();
     gradient_structure::set_GRADSTACK_BUFFER_SIZE(4);
     gradient_structure::set_CMPDIF_BUFFER_SIZE(64);
-    workspace_ = std::make_unique<gradient_structure>();
+    workspace_ = std::make_unique<gradient_structure>(150000, directories());
   }
   ~TapeReuseTest() override {
     gradient_structure::set_GRADSTACK_BUFFER_SIZE(40000);

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "framework/core/ad_comm.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -14,16 +13,20 @@ using ::testing::ExitedWithCode;
 
 class data_items_test : public scratch_directory_test {
  protected:
-  static void use_data(const std::string& contents) {
+  void use_data(const std::string& contents) {
     write_file("shoal.dat", contents);
-    ad_comm::data_stream() = std::make_unique<cifstream>("shoal.dat");
+    data_ = std::make_unique<cifstream>("shoal.dat");
   }
+  cifstream* stream() const { return data_.get(); }
+
+ private:
+  std::unique_ptr<cifstream> data_;
 };
 
 TEST_F(data_items_test, ReadsCountAndMatrixAcrossLinesAndComments) {
   use_data("# years\n2\n# data\n1 2\n3\n 4.5 5 # end of row 2\n6\n");
-  const int years = read_data_int("nyrs");
-  const dmatrix data = read_data_matrix(1, years, 0, 2, "Data");
+  const int years = read_data_int(stream(), "nyrs");
+  const dmatrix data = read_data_matrix(stream(), 1, years, 0, 2, "Data");
   EXPECT_EQ(years, 2);
   EXPECT_EQ(data.rowmax(), 2);
   EXPECT_EQ(data.colmin(), 0);
@@ -34,15 +37,15 @@ TEST_F(data_items_test, ReadsCountAndMatrixAcrossLinesAndComments) {
 }
 
 TEST_F(data_items_test, EmptyMatrixNeedsNoDataFile) {
-  const dmatrix data = read_data_matrix(1, 0, 1, 87, "Data");
+  const dmatrix data = read_data_matrix(stream(), 1, 0, 1, 87, "Data");
   EXPECT_EQ(data.rowsize(), 0);
 }
 
 TEST_F(data_items_test, MissingDataFileEndsRun) {
   const char* expected =
       "^ Error trying to read in model data \n This is usual caused by a missing DAT file \n$";
-  EXPECT_EXIT(read_data_int("nyrs"), ExitedWithCode(1), expected);
-  EXPECT_EXIT(read_data_matrix(1, 2, 1, 3, "Data"), ExitedWithCode(1), expected);
+  EXPECT_EXIT(read_data_int(stream(), "nyrs"), ExitedWithCode(1), expected);
+  EXPECT_EXIT(read_data_matrix(stream(), 1, 2, 1, 3, "Data"), ExitedWithCode(1), expected);
 }
 
 struct bad_int_case {
@@ -59,7 +62,7 @@ class bad_count_test : public data_items_test,
 
 TEST_P(bad_count_test, NamesFileAndItem) {
   use_data(GetParam().contents);
-  EXPECT_EXIT(read_data_int("nyrs"), ExitedWithCode(1), GetParam().message);
+  EXPECT_EXIT(read_data_int(stream(), "nyrs"), ExitedWithCode(1), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +81,7 @@ class bad_element_test : public data_items_test,
 
 TEST_P(bad_element_test, NamesFileRowAndColumn) {
   use_data(std::string("1 2 3\n4 5 ") + GetParam() + "\n");
-  EXPECT_EXIT(read_data_matrix(1, 2, 1, 3, "Data"), ExitedWithCode(1),
+  EXPECT_EXIT(read_data_matrix(stream(), 1, 2, 1, 3, "Data"), ExitedWithCode(1),
               "^Error reading shoal\\.dat: Data row 2 column 3: \"" + std::string(GetParam()) +
                   "\" is not a number\n$");
 }
@@ -88,20 +91,20 @@ INSTANTIATE_TEST_SUITE_P(Elements, bad_element_test,
 
 TEST_F(data_items_test, MatrixEndingEarlyNamesMissingElement) {
   use_data("1 2 3\n4 # two numbers missing\n");
-  EXPECT_EXIT(read_data_matrix(1, 2, 1, 3, "Data"), ExitedWithCode(1),
+  EXPECT_EXIT(read_data_matrix(stream(), 1, 2, 1, 3, "Data"), ExitedWithCode(1),
               "^Error reading shoal\\.dat: the file ends before Data row 2 column 2\n$");
 }
 
 TEST_F(data_items_test, MatrixLargerThanFileIsRefusedBeforeAllocation) {
   use_data("1 2 3\n");
-  EXPECT_EXIT(read_data_matrix(1, 2000000000, 1, 87, "Data"), ExitedWithCode(1),
+  EXPECT_EXIT(read_data_matrix(stream(), 1, 2000000000, 1, 87, "Data"), ExitedWithCode(1),
               "^Error reading shoal\\.dat: Data needs 2000000000 rows of 87 numbers, more than "
               "the rest of the file can hold\n$");
 }
 
 TEST_F(data_items_test, MatrixWithExtremeBoundsIsRefused) {
   use_data("1 2 3\n");
-  EXPECT_EXIT(read_data_matrix(-2000000000, 2000000000, 1, 1, "Data"), ExitedWithCode(1),
+  EXPECT_EXIT(read_data_matrix(stream(), -2000000000, 2000000000, 1, 1, "Data"), ExitedWithCode(1),
               "^Error reading shoal\\.dat: Data needs 4000000001 rows of 1 numbers");
 }
 

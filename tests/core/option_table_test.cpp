@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/command_line.h"
+#include "support/argument_list.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void PrintTo(const unknown_case& c, std::ostream* os) {
 class unknown_options_test : public ::testing::TestWithParam<unknown_case> {};
 
 TEST_P(unknown_options_test, NamesEachArgumentThatIsNoOption) {
-  command_line line(GetParam().arguments);
+  argument_list line(GetParam().arguments);
   EXPECT_EQ(unknown_options(line.argc(), line.argv()), GetParam().unknown);
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/ad_comm.h"
+#include "framework/core/run_context.h"
+#include "support/argument_list.h"
 #include "support/captured_print.h"
-#include "support/command_line.h"
 
 namespace {
 
@@ -22,21 +22,28 @@ void PrintTo(const lookup_case& c, std::ostream* os) {
   *os << c.tag << " in " << testing::PrintToString(c.arguments);
 }
 
-class find_option_test : public ::testing::TestWithParam<lookup_case> {};
+class command_line_test : public ::testing::TestWithParam<lookup_case> {};
 
-TEST_P(find_option_test, MatchesWholeArgumentsAndCountsItsArguments) {
-  command_line line(GetParam().arguments);
-  EXPECT_EQ(find_option(line.argc(), line.argv(), GetParam().tag), GetParam().index);
+TEST_P(command_line_test, MatchesWholeArgumentsAndCountsItsArguments) {
+  const std::vector<const char*>& arguments = GetParam().arguments;
+  const command_line command(static_cast<int>(arguments.size()), arguments.data());
+  EXPECT_EQ(command.find(GetParam().tag), GetParam().index);
+  EXPECT_EQ(command.present(GetParam().tag), GetParam().index >= 0);
   int count = -1;
-  EXPECT_EQ(find_option_with_count(line.argc(), line.argv(), GetParam().tag, count),
-            GetParam().index);
+  EXPECT_EQ(command.find_with_count(GetParam().tag, count), GetParam().index);
   if (GetParam().index >= 0) {
     EXPECT_EQ(count, GetParam().count);
+    const char* argument = command.argument(GetParam().tag);
+    if (count > 0) {
+      EXPECT_STREQ(argument, arguments[GetParam().index + 1]);
+    } else {
+      EXPECT_EQ(argument, nullptr);
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lookups, find_option_test,
+    Lookups, command_line_test,
     ::testing::Values(lookup_case{{"prog", "-nohessian"}, "-nohess", -1, 0},
                       lookup_case{{"prog", "-noest"}, "-est", -1, 0},
                       lookup_case{{"prog", "-NOHESS"}, "-nohess", -1, 0},
@@ -51,9 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class read_positive_option_test : public ::testing::Test {
  protected:
-  void use(command_line& line) {
-    ad_comm::argc() = line.argc();
-    ad_comm::argv() = line.argv();
+  void use(argument_list& line) {
+    run_context::current().command = command_line(line.argc(), line.argv());
   }
 
   captured_print printed;
@@ -74,7 +80,7 @@ class no_value_test : public read_positive_option_test,
                       public ::testing::WithParamInterface<no_value_case> {};
 
 TEST_P(no_value_test, LeavesValueAndPrintsMessageOnlyForAGivenTag) {
-  command_line line(GetParam().arguments);
+  argument_list line(GetParam().arguments);
   use(line);
   int value = 150000;
   EXPECT_EQ(read_positive_option("-ams", "-ams option needs positive integer -- ignored", value),
@@ -100,7 +106,7 @@ TEST_F(read_positive_option_test, StoresLeadingIntegerOfArgument) {
     int value;
   } cases[] = {{"300000", 300000}, {"100kb", 100}, {"abc", 0}, {"0", 0}};
   for (const auto& c : cases) {
-    command_line line({"prog", "-nox", "-gbs", c.argument});
+    argument_list line({"prog", "-nox", "-gbs", c.argument});
     use(line);
     int value = -1;
     EXPECT_EQ(read_positive_option("-gbs", "message", value), 2) << c.argument;

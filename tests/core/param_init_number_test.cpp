@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/ad_comm.h"
 #include "framework/core/binary_stream.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/phases.h"
+#include "framework/core/run_context.h"
 #include "support/captured_print.h"
 #include "tests/ad/ad_test_support.h"
 
@@ -114,7 +114,9 @@ class ParameterFileTest : public DeclarationTest {
   //   a in (1, 10), phase 1, starting at 5;  k unbounded, fixed, starting at 300;
   //   c in (-16, -2.3), phase 3, starting at -4.7.
   void declare() {
-    command_ = std::make_unique<ad_comm>(1, arguments_);
+    const command_line command({"shoal"});
+    current_inputs() = run_inputs::named_from(command);
+    current_inputs().open_files(command);
     a_.set_start_value(5);
     k_.set_start_value(300);
     c_.set_start_value(-4.7);
@@ -132,9 +134,6 @@ class ParameterFileTest : public DeclarationTest {
  private:
   ad_test::temporary_directory directory_;
   std::string original_directory_;
-  char program_[6] = "shoal";
-  char* arguments_[2] = {program_, nullptr};
-  std::unique_ptr<ad_comm> command_;
 };
 
 TEST_F(ParameterFileTest, TextFileSuppliesEveryValueUnchecked) {

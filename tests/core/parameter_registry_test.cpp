@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "ad/derivatives.h"
-#include "framework/core/ad_comm.h"
 #include "framework/core/binary_stream.h"
 #include "framework/core/bounded_transform.h"
 #include "framework/core/param_init_number.h"
 #include "framework/core/phases.h"
+#include "framework/core/run_context.h"
 #include "tests/ad/ad_test_support.h"
 
 namespace {

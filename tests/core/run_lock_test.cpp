@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "framework/core/ad_comm.h"
+#include "framework/core/run_context.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -36,9 +36,9 @@ class run_lock_test : public scratch_directory_test {
  protected:
   static void use_working_directory(const char* directory) {
     ASSERT_EQ(mkdir(directory, 0700), 0);
-    ad_comm::working_directory() = std::string(directory) + "/";
-    ad_comm::working_directory_given() = 1;
-    ad_comm::program_name() = std::string(directory) + "/prog";
+    current_inputs().working_directory = std::string(directory) + "/";
+    current_inputs().working_directory_given = 1;
+    current_inputs().program_name = std::string(directory) + "/prog";
   }
 
   static std::string current_directory() {
@@ -48,7 +48,7 @@ class run_lock_test : public scratch_directory_test {
 };
 
 TEST_F(run_lock_test, TheLockFileIsThereOnlyWhileTheLockIsHeld) {
-  ad_comm::program_name() = "prog";
+  current_inputs().program_name = "prog";
   lock_run_directory();
   EXPECT_TRUE(std::filesystem::exists("prog.lock"));
   unlock_run_directory();
@@ -63,7 +63,7 @@ TEST_F(run_lock_test, TheLockFileLivesWithTheWorkFilesOfTheWorkingDirectory) {
 }
 
 TEST_F(run_lock_test, ASecondRunInTheCurrentDirectoryStopsNamingIt) {
-  ad_comm::program_name() = "prog";
+  current_inputs().program_name = "prog";
   other_run first("prog.lock");
   EXPECT_EXIT(lock_run_directory(), ExitedWithCode(1),
               "^another run is using " + current_directory() + "\n$");
@@ -89,14 +89,14 @@ TEST_F(run_lock_test, RunsInOtherWorkingDirectoriesDoNotMeet) {
 // A process ended by kill -9 leaves its file, but the system has dropped its lock.
 TEST_F(run_lock_test, AFileLeftWithoutItsLockDoesNotStopARun) {
   close(open("prog.lock", O_RDWR | O_CREAT, 0644));
-  ad_comm::program_name() = "prog";
+  current_inputs().program_name = "prog";
   lock_run_directory();
   unlock_run_directory();
   EXPECT_FALSE(std::filesystem::exists("prog.lock"));
 }
 
 TEST_F(run_lock_test, TheFileIsRemovedWhenTheProcessExits) {
-  ad_comm::program_name() = "prog";
+  current_inputs().program_name = "prog";
   EXPECT_EXIT(
       {
         lock_run_directory();
@@ -107,7 +107,7 @@ TEST_F(run_lock_test, TheFileIsRemovedWhenTheProcessExits) {
 }
 
 TEST_F(run_lock_test, WhereNoFileCanBeMadeTheRunGoesOnUnlocked) {
-  ad_comm::program_name() = "missing/prog";
+  current_inputs().program_name = "missing/prog";
   EXPECT_EXIT(
       {
         lock_run_directory();

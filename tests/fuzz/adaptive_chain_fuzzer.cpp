@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/ad_comm.h"
+#include "framework/core/run_context.h"
 #include "framework/uncertainty/adaptive_chain_file.h"
 #include "framework/uncertainty/adaptive_kernel.h"
 #include "framework/uncertainty/random_generator.h"
@@ -45,7 +45,7 @@ void expect_usable(const stored_adaptive_chain& stored) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   install_fuzz_hooks();
-  ad_comm::program_name() = scratch_path("shoal");
+  current_inputs().program_name = scratch_path("shoal");
   chain_path = scratch_path("shoal.mca");
   return 0;
 }

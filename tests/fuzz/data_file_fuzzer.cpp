@@ -1,11 +1,10 @@
 // The data file: the count and matrix readers of the data section and the model's checks
 // of what they read, as the model's data part runs them at construction.
 
-#include <signal.h>
-
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "fuzz_support.h"
@@ -15,23 +14,6 @@ namespace {
 
 constexpr const char* reader = "data file";
 constexpr int data_columns = 87;
-
-// Construction installs the program's own handlers of fatal signals, which would hide a
-// crash from the sanitizers and the fuzzer.
-constexpr int replaced_signals[] = {SIGFPE, SIGSEGV, SIGILL, SIGINT};
-struct sigaction fuzzer_handlers[sizeof replaced_signals / sizeof replaced_signals[0]];
-
-void save_fuzzer_handlers() {
-  for (size_t i = 0; i < sizeof replaced_signals / sizeof replaced_signals[0]; ++i) {
-    sigaction(replaced_signals[i], nullptr, &fuzzer_handlers[i]);
-  }
-}
-
-void restore_fuzzer_handlers() {
-  for (size_t i = 0; i < sizeof replaced_signals / sizeof replaced_signals[0]; ++i) {
-    sigaction(replaced_signals[i], &fuzzer_handlers[i], nullptr);
-  }
-}
 
 void expect_series(const dvector& series, int nyrs, const char* name) {
   expect_promise(series.indexmin() == 1 && series.indexmax() == nyrs, reader,
@@ -106,31 +88,24 @@ void expect_accepted_data(const model_data& data) {
   expect_capacity(data.k_ref_P_tot, "k_ref_P_tot");
 }
 
-std::string scratch_directory_argument;
+std::string scratch_directory;
 std::string data_file_path;
-char program[] = "shoal";
-char working_directory_option[] = "-wd";
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   install_fuzz_hooks();
-  save_fuzzer_handlers();
-  scratch_directory_argument = scratch_path("");
+  scratch_directory = scratch_path("");
   data_file_path = scratch_path("shoal.dat");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   write_input_file(data_file_path, data, size);
-  char* arguments[] = {program, working_directory_option, scratch_directory_argument.data(),
-                       nullptr};
   try {
-    const model_data model(3, arguments);
-    restore_fuzzer_handlers();
+    const model_data model(run_inputs::from_paths(data_file_path, std::nullopt, scratch_directory));
     expect_accepted_data(model);
   } catch (const reader_refused& refusal) {
-    restore_fuzzer_handlers();
     expect_promise(refusal.exit_code != 0, reader, "refused with exit code 0");
   }
   return 0;

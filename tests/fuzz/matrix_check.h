@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/core/ad_comm.h"
+#include "framework/core/run_context.h"
 #include "fuzz_support.h"
 #include "linalg/dmatrix.h"
 
@@ -26,8 +26,8 @@ inline void expect_finite_square_matrix(const dmatrix& matrix, int n, const char
 inline std::string set_up_matrix_work_file(const std::string& extension) {
   install_fuzz_hooks();
   // The work files of a run with a working directory are named after the program.
-  ad_comm::working_directory_given() = 1;
-  ad_comm::program_name() = scratch_path("shoal");
+  current_inputs().working_directory_given = 1;
+  current_inputs().program_name = scratch_path("shoal");
   return scratch_path("shoal." + extension);
 }
 

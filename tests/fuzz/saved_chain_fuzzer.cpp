@@ -9,13 +9,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "framework/core/ad_comm.h"
 #include "framework/core/objective_function_value.h"
 #include "framework/core/param_init_number.h"
-#include "framework/driver/function_minimizer.h"
+#include "framework/core/run_context.h"
 #include "framework/uncertainty/saved_chain.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "fuzz_support.h"
+#include "support/driven_model.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ constexpr size_t record_size = 8 * parameter_count;
 
 // Unbounded parameters, so that a replayed state reaches the objective unchanged; the
 // objective notes every state it is evaluated at.
-class recording_model : public function_minimizer {
+class recording_model : public driven_model {
  public:
-  recording_model() : function_minimizer(150000) {
+  recording_model() {
     for (int i = 1; i <= parameter_count; ++i) {
       parameters_.push_back(std::make_unique<param_init_number>());
       parameters_.back()->allocate(("x" + std::to_string(i)).c_str());
@@ -140,7 +140,7 @@ void continue_chain(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   install_fuzz_hooks();
-  ad_comm::program_name() = scratch_path("shoal");
+  current_inputs().program_name = scratch_path("shoal");
   chain_path = scratch_path("shoal.psv");
   model = new recording_model;
   return 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/core/ad_comm.h"
+#include "framework/core/run_context.h"
 #include "fuzz_support.h"
 #include "initial_values_check.h"
 
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  check_parameter_file(ad_comm::parameter_stream(), parameter_file_path, "text parameter file",
-                       data, size);
+  check_parameter_file(current_inputs().parameter_stream, parameter_file_path,
+                       "text parameter file", data, size);
   return 0;
 }

@@ -2,22 +2,22 @@
 // against computations of the test's own: a search for a lower objective value, and the
 // delta method from the test's own Hessian and Jacobian.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/hooks.h"
-#include "framework/core/ad_comm.h"
 #include "framework/core/parameter_registry.h"
+#include "framework/core/run_context.h"
 #include "framework/core/stddev_params.h"
+#include "framework/driver/function_minimizer.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "model/model_parameters.h"
 #include "support/program_run.h"
@@ -99,31 +99,31 @@ class null_buffer : public std::streambuf {
 
 void print_nothing(const char*) {}
 
-// The example data fitted for each test, in a scratch directory, with the
+// The example data fitted for each test, its files in a scratch directory, with the
 // uncertainty stages run after the estimation as a plain run does.
 struct fitted_model {
-  std::string original_directory;
   temporary_directory directory;
   null_buffer sink;
-  std::streambuf* saved_cout = nullptr;
+  std::ostream console{&sink};
   print_function saved_print_hook = nullptr;
-  model_test::shoal_command_line command;
-  std::unique_ptr<model_parameters> model;
+  std::unique_ptr<model_test::test_model> model;
+  std::unique_ptr<function_minimizer> driver;
   dvector estimate;
   double value_at_estimate = 0.0;
 
-  double objective(const dvector& x) const { return model->evaluator().value(x); }
+  const objective_evaluator& evaluator() const { return driver->evaluator(); }
+  double objective(const dvector& x) const { return evaluator().value(x); }
 
   dvector gradient(const dvector& x) const {
     dvector g(1, x.size());
-    model->evaluator().value_and_gradient(x, g);
+    evaluator().value_and_gradient(x, g);
     return g;
   }
 
   // The elements of the standard-deviation report: the active parameters on their own
   // scale, then the reported quantities.
   vector report_values(const dvector& x) const {
-    model->evaluator().value(x);
+    evaluator().value(x);
     dvector parameters(1, parameter_registry::count_active_variables());
     parameter_registry::copy_model_values(parameters);
     dvector reported(1, sd_total_size());
@@ -156,25 +156,21 @@ class EstimateAgreementTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fitted = new fitted_model;
-    char original[PATH_MAX];
-    ASSERT_NE(getcwd(original, sizeof original), nullptr);
-    fitted->original_directory = original;
     const std::string& directory = fitted->directory.path();
-    std::filesystem::copy_file(source_path("examples/shoal.dat"),
-                               std::filesystem::path(directory) / "shoal.dat");
-    ASSERT_EQ(chdir(directory.c_str()), 0);
-    fitted->saved_cout = std::cout.rdbuf(&fitted->sink);
     fitted->saved_print_hook = print_hook;
     print_hook = print_nothing;
 
-    fitted->model =
-        std::make_unique<model_parameters>(150000, fitted->command.argc(), fitted->command.argv());
-    model_parameters& model = *fitted->model;
+    current_inputs() =
+        run_inputs::from_paths(source_path("examples/shoal.dat"), std::nullopt, directory);
+    fitted->model = std::make_unique<model_test::test_model>(directory);
+    model_parameters& model = **fitted->model;
+    model.set_console(fitted->console);
     model.prepare_model();
-    model.configure_run_limits();
-    model.estimate_in_phases();
-    compute_hessian(model.evaluator());
-    save_dependent_derivatives(model.evaluator());
+    fitted->driver = std::make_unique<function_minimizer>(model, current_command_line());
+    fitted->driver->limits = model.phase_limits();
+    fitted->driver->estimate_in_phases();
+    compute_hessian(fitted->evaluator());
+    save_dependent_derivatives(fitted->evaluator());
     hess_inv();
     write_sd_report();
 
@@ -184,10 +180,9 @@ class EstimateAgreementTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    fitted->driver.reset();
     fitted->model.reset();
-    std::cout.rdbuf(fitted->saved_cout);
     print_hook = fitted->saved_print_hook;
-    EXPECT_EQ(chdir(fitted->original_directory.c_str()), 0);
     delete fitted;
     fitted = nullptr;
   }
@@ -364,7 +359,7 @@ TEST_F(EstimateAgreementTest, AnIndependentSearchFindsNoValueLowerThanTheCriteri
 }
 
 TEST_F(EstimateAgreementTest, StandardDeviationsAgreeWithAnIndependentDeltaMethod) {
-  const vector reported = reported_standard_deviations("shoal.std");
+  const vector reported = reported_standard_deviations(fitted->directory.file("shoal.std"));
   const int n = fitted->estimate.size();
   ASSERT_EQ(reported.size(), static_cast<size_t>(n + sd_total_size()));
 

@@ -12,7 +12,6 @@
 namespace {
 
 using model_test::data_row;
-using model_test::shoal_command_line;
 
 class ModelDataTest : public model_test::ScratchDirectoryTest {};
 
@@ -70,9 +69,8 @@ class DerivedSeriesTest : public ModelDataTest, public ::testing::WithParamInter
 
 TEST_P(DerivedSeriesTest, EachSeriesIsTheSumOfItsColumnsInEveryYear) {
   const int nyrs = GetParam();
-  model_test::write_data_file(numbered_rows(nyrs));
-  shoal_command_line command;
-  const model_data data(command.argc(), command.argv());
+  model_test::write_data_file(path("shoal.dat"), numbered_rows(nyrs));
+  const model_data data(model_test::use_inputs(directory()));
   ASSERT_EQ(data.nyrs, nyrs);
   for (const derived_series& s : every_series) {
     const dvector& series = data.*s.series;
@@ -137,9 +135,8 @@ TEST_P(SummationOrderTest, ColumnsAreAddedInTheirStatedOrder) {
   const summation_order_case& c = GetParam();
   data_row row{};
   for (const auto& [column, value] : c.columns) row[static_cast<size_t>(column - 1)] = value;
-  model_test::write_data_file(std::vector<data_row>{row});
-  shoal_command_line command;
-  const model_data data(command.argc(), command.argv());
+  model_test::write_data_file(path("shoal.dat"), std::vector<data_row>{row});
+  const model_data data(model_test::use_inputs(directory()));
   EXPECT_EQ((data.*c.series)(1), c.expected) << c.name;
 }
 
@@ -180,9 +177,8 @@ TEST_P(ReferenceCapacityTest, FactorTimesTheLargestObservedBiomass) {
     }
     rows.push_back(row);
   }
-  model_test::write_data_file(rows);
-  shoal_command_line command;
-  const model_data data(command.argc(), command.argv());
+  model_test::write_data_file(path("shoal.dat"), rows);
+  const model_data data(model_test::use_inputs(directory()));
   EXPECT_EQ(data.k_ref_B_GB, c.k_ref_B_GB);
   EXPECT_EQ(data.k_ref_B_GOM, c.k_ref_B_GOM);
   EXPECT_EQ(data.k_ref_B_SNE, c.k_ref_B_SNE);
@@ -303,10 +299,12 @@ class DataErrorTest : public ModelDataTest,
 
 TEST_P(DataErrorTest, NamesTheFileAndEndsTheRun) {
   const data_error_case& c = GetParam();
-  model_test::write_file("shoal.dat", c.file_text);
-  shoal_command_line command;
-  EXPECT_EXIT(model_data(command.argc(), command.argv()), ::testing::ExitedWithCode(1),
-              std::string("^") + c.message + "\n$");
+  model_test::write_file(path("shoal.dat"), c.file_text);
+  std::string message = c.message;
+  const std::string named = "shoal.dat";
+  message.replace(message.find(named), named.size(), path(named));
+  EXPECT_EXIT(model_data(model_test::use_inputs(directory())), ::testing::ExitedWithCode(1),
+              "^" + message + "\n$");
 }
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, DataErrorTest, ::testing::ValuesIn(data_error_cases),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,16 +73,24 @@ std::vector<double> file_values(double shift) {
 class ModelParametersTest : public model_test::ScratchDirectoryTest {
  protected:
   void SetUp() override {
-    scratch_directory_test::SetUp();
-    model_test::write_data_file(model_test::three_years());
+    ScratchDirectoryTest::SetUp();
+    model_test::write_data_file(path("shoal.dat"), model_test::three_years());
   }
   void TearDown() override {
-    model_.reset();
-    scratch_directory_test::TearDown();
+    built_.reset();
+    ScratchDirectoryTest::TearDown();
   }
 
+  // The model from the data file, with the start files in the directory that are there.
   model_parameters& make_model() {
-    model_ = std::make_unique<model_parameters>(150000, command_.argc(), command_.argv());
+    run_inputs& inputs = model_test::use_inputs(directory());
+    if (std::filesystem::exists(path("shoal.bin"))) {
+      inputs.binary_parameter_stream = std::make_unique<uistream>(path("shoal.bin"));
+    }
+    inputs.parameter_stream = std::make_unique<cifstream>(path("shoal.pin"));
+    if (!inputs.parameter_stream->is_open()) inputs.parameter_stream.reset();
+    built_ = std::make_unique<model_test::test_model>(directory());
+    model_ = &**built_;
     return *model_;
   }
 
@@ -93,8 +102,8 @@ class ModelParametersTest : public model_test::ScratchDirectoryTest {
     return values;
   }
 
-  model_test::shoal_command_line command_;
-  std::unique_ptr<model_parameters> model_;
+  std::unique_ptr<model_test::test_model> built_;
+  model_parameters* model_ = nullptr;
 };
 
 TEST_F(ModelParametersTest, DeclaresTheParametersInOrderAtTheirStartingValues) {
@@ -130,7 +139,7 @@ TEST_F(ModelParametersTest, TextParameterFileSuppliesAllThirtyThreeValues) {
     text += std::string("# ") + declared_parameters[i].name + ":\n";
     text += std::to_string(file_values(0.01)[static_cast<size_t>(i)]) + "\n";
   }
-  model_test::write_file("shoal.pin", text);
+  model_test::write_file(path("shoal.pin"), text);
   make_model();
   const std::vector<double> expected = file_values(0.01);
   const std::vector<double> actual = registered_values();
@@ -144,9 +153,9 @@ TEST_F(ModelParametersTest, TextParameterFileSuppliesAllThirtyThreeValues) {
 }
 
 TEST_F(ModelParametersTest, BinaryParameterFileWinsAndTheFixedValuesStay) {
-  model_test::write_file("shoal.pin", "this text file is never read\n");
+  model_test::write_file(path("shoal.pin"), "this text file is never read\n");
   {
-    uostream out("shoal.bin");
+    uostream out(path("shoal.bin"));
     for (double v : file_values(0.02)) out << v;
   }
   make_model();

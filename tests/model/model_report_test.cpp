@@ -113,39 +113,43 @@ std::string with_crlf(const std::string& text) {
 class ModelReportTest : public model_test::ScratchDirectoryTest {
  protected:
   void SetUp() override {
-    scratch_directory_test::SetUp();
+    ScratchDirectoryTest::SetUp();
     std::vector<model_test::year_observations> years = model_test::three_years();
     years.resize(2);
-    model_test::write_data_file(years);
-    model_ = std::make_unique<model_parameters>(150000, command_.argc(), command_.argv());
+    model_test::write_data_file(path("shoal.dat"), years);
+    model_test::use_inputs(directory());
+    built_ = std::make_unique<model_test::test_model>(directory());
+    model_ = &**built_;
+    model_->set_console(quiet_);
     model_->prepare_model();
-    captured_stream quiet(std::cout);
     model_->f = 0.0;
     model_->evaluate_objective();
   }
 
   void TearDown() override {
-    model_.reset();
-    scratch_directory_test::TearDown();
+    built_.reset();
+    ScratchDirectoryTest::TearDown();
   }
 
-  static std::vector<std::string> report_files() {
+  std::vector<std::string> report_files() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    for (const auto& entry : std::filesystem::directory_iterator(directory())) {
       const std::string name = entry.path().filename().string();
       if (name.rfind("shoal.r", 0) == 0) names.push_back(name);
     }
     return names;
   }
 
-  model_test::shoal_command_line command_;
-  std::unique_ptr<model_parameters> model_;
+  // A stream without a buffer: failed, so the model formats nothing into it.
+  std::ostream quiet_{nullptr};
+  std::unique_ptr<model_test::test_model> built_;
+  model_parameters* model_ = nullptr;
 };
 
 TEST_F(ModelReportTest, WritesEveryLineOfTheReportWithCrLfEnds) {
   current_phase() = max_phase();
   model_->write_model_report();
-  EXPECT_EQ(model_test::read_file("shoal.rep"), with_crlf(two_year_report));
+  EXPECT_EQ(model_test::read_file(path("shoal.rep")), with_crlf(two_year_report));
 }
 
 struct report_name_case {
@@ -178,18 +182,18 @@ INSTANTIATE_TEST_SUITE_P(Phases, ReportNameTest,
                                            report_name_case{13, 13, "shoal.rep"}));
 
 TEST_F(ModelReportTest, UncreatableReportIsNamedOnStandardErrorAndTheRunGoesOn) {
-  std::filesystem::create_directory("shoal.r01");
+  std::filesystem::create_directory(path("shoal.r01"));
   current_phase() = 1;
   {
     captured_stream errors(std::cerr);
     model_->write_model_report();
-    EXPECT_EQ(errors.text(),
-              "error trying to open report file shoal.r01\nshoal.r01 is a directory\n");
+    EXPECT_EQ(errors.text(), "error trying to open report file " + path("shoal.r01") + "\n" +
+                                 path("shoal.r01") + " is a directory\n");
   }
-  EXPECT_TRUE(std::filesystem::is_directory("shoal.r01"));
+  EXPECT_TRUE(std::filesystem::is_directory(path("shoal.r01")));
   current_phase() = 2;
   model_->write_model_report();
-  EXPECT_EQ(model_test::read_file("shoal.r02"), with_crlf(two_year_report));
+  EXPECT_EQ(model_test::read_file(path("shoal.r02")), with_crlf(two_year_report));
 }
 
 }  // namespace

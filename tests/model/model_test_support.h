@@ -1,30 +1,33 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
-#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "framework/core/ad_comm.h"
-#include "support/command_line.h"
-#include "support/scratch_directory.h"
+#include "ad/gradient_structure.h"
+#include "base/failed_writes.h"
+#include "framework/core/run_context.h"
+#include "model/model_parameters.h"
+#include "support/temporary_directory.h"
 
 namespace model_test {
 
 // One row of the data matrix: element c - 1 holds column c.
 using data_row = std::array<double, 87>;
 
-// Writes "shoal.dat": the year count, then one line per row.
-inline void write_data_file(const std::vector<data_row>& rows) {
-  std::ofstream file("shoal.dat", std::ios::binary);
+// Writes the data file: the year count, then one line per row.
+inline void write_data_file(const std::string& name, const std::vector<data_row>& rows) {
+  std::ofstream file(name, std::ios::binary);
   file.precision(17);
   file << rows.size() << '\n';
   for (const data_row& row : rows) {
@@ -71,10 +74,10 @@ inline data_row observation_row(const year_observations& year) {
   return row;
 }
 
-inline void write_data_file(const std::vector<year_observations>& years) {
+inline void write_data_file(const std::string& name, const std::vector<year_observations>& years) {
   std::vector<data_row> rows;
   for (const year_observations& year : years) rows.push_back(observation_row(year));
-  write_data_file(rows);
+  write_data_file(name, rows);
 }
 
 // Three years of observations close to what the starting values predict, so that no
@@ -126,22 +129,46 @@ class captured_stream {
   std::ostringstream text_;
 };
 
-// The command line of a program called "shoal", optionally with options.
-class shoal_command_line : public command_line {
+// Installs into the run context the inputs of a model on directory/shoal.dat, with its files
+// in the directory under the base name "shoal", as a tool builds them.
+inline run_inputs& use_inputs(const std::string& directory) {
+  current_inputs() = run_inputs::from_paths(directory + "/shoal.dat", std::nullopt, directory);
+  return current_inputs();
+}
+
+// The model of the installed inputs and the differentiation workspace it needs, built in the
+// program's order: the data are read before the workspace creates its files in directory.
+class test_model {
  public:
-  explicit shoal_command_line(const std::vector<std::string>& options = {})
-      : command_line(with_program_name(options)) {}
+  explicit test_model(const std::string& directory) {
+    model_data data(current_inputs());
+    workspace_ = std::make_unique<gradient_structure>(
+        150000, gradient_structure::temporary_directories{directory, directory});
+    model_ = std::make_unique<model_parameters>(std::move(data));
+  }
+  test_model(const test_model&) = delete;
+  test_model& operator=(const test_model&) = delete;
+  ~test_model() { model_.reset(); }
+
+  model_parameters& operator*() { return *model_; }
+  model_parameters* operator->() { return model_.get(); }
 
  private:
-  static std::vector<const char*> with_program_name(const std::vector<std::string>& options) {
-    std::vector<const char*> arguments{"shoal"};
-    for (const std::string& option : options) arguments.push_back(option.c_str());
-    return arguments;
-  }
+  std::unique_ptr<gradient_structure> workspace_;
+  std::unique_ptr<model_parameters> model_;
 };
 
-// Runs each test in a fresh empty directory, where the model looks for shoal.dat, with the
-// command-line store in its unconstructed state.
-using ScratchDirectoryTest = scratch_directory_test;
+// Gives each test a fresh empty directory for its files, with no failed write noted.
+class ScratchDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { process_failed_writes().clear(); }
+  void TearDown() override { process_failed_writes().clear(); }
+
+  const std::string& directory() const { return directory_.path(); }
+  std::string path(const std::string& name) const { return directory_.file(name); }
+
+ private:
+  temporary_directory directory_;
+};
 
 }  // namespace model_test

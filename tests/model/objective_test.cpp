@@ -20,7 +20,6 @@
 namespace {
 
 using model_test::by_area;
-using model_test::captured_stream;
 using model_test::year_observations;
 
 // The model's starting values on the natural scale: exp of each log-parameter, and the
@@ -184,27 +183,34 @@ const char* const start_value_echo =
 class ObjectiveTest : public model_test::ScratchDirectoryTest {
  protected:
   void TearDown() override {
-    model_.reset();
-    scratch_directory_test::TearDown();
+    built_.reset();
+    ScratchDirectoryTest::TearDown();
   }
 
   model_parameters& make_model(const std::vector<year_observations>& years) {
-    model_test::write_data_file(years);
-    model_ = std::make_unique<model_parameters>(150000, command_.argc(), command_.argv());
+    model_test::write_data_file(path("shoal.dat"), years);
+    model_test::use_inputs(directory());
+    built_ = std::make_unique<model_test::test_model>(directory());
+    model_ = &**built_;
+    model_->set_console(quiet_);
     model_->prepare_model();
     return *model_;
   }
 
   // What one evaluation prints.
   std::string evaluate() {
-    captured_stream output(std::cout);
+    std::ostringstream output;
+    model_->set_console(output);
     model_->f = 0.0;
     model_->evaluate_objective();
-    return output.text();
+    model_->set_console(quiet_);
+    return output.str();
   }
 
-  model_test::shoal_command_line command_;
-  std::unique_ptr<model_parameters> model_;
+  // A stream without a buffer: failed, so the model formats nothing into it.
+  std::ostream quiet_{nullptr};
+  std::unique_ptr<model_test::test_model> built_;
+  model_parameters* model_ = nullptr;
 };
 
 TEST_F(ObjectiveTest, PrintsTheEchoThenTheSummaryAtTheStartValues) {
@@ -301,7 +307,6 @@ class ObjectiveGradientTest : public ObjectiveTest,
                               public ::testing::WithParamInterface<gradient_point> {
  protected:
   double total_at(const dvector& x) {
-    captured_stream quiet(std::cout);
     gradient_structure::set_NO_DERIVATIVES();
     const dvariable penalty = parameter_registry::set_from_independent(make_independent(x));
     model_->f = 0.0;
@@ -310,7 +315,6 @@ class ObjectiveGradientTest : public ObjectiveTest,
   }
 
   dvector recorded_gradient_at(const dvector& x) {
-    captured_stream quiet(std::cout);
     gradient_structure::set_YES_DERIVATIVES();
     const dvariable penalty = parameter_registry::set_from_independent(make_independent(x));
     model_->f = 0.0;

@@ -17,13 +17,16 @@ class ParameterTableTest : public model_test::ScratchDirectoryTest,
                            public ::testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
-    scratch_directory_test::SetUp();
-    model_test::write_data_file(model_test::three_years());
-    model_ = std::make_unique<model_parameters>(150000, command_.argc(), command_.argv());
+    ScratchDirectoryTest::SetUp();
+    model_test::write_data_file(path("shoal.dat"), model_test::three_years());
+    model_test::use_inputs(directory());
+    built_ = std::make_unique<model_test::test_model>(directory());
+    model_ = &**built_;
+    model_->set_console(quiet_);
   }
   void TearDown() override {
-    model_.reset();
-    scratch_directory_test::TearDown();
+    built_.reset();
+    ScratchDirectoryTest::TearDown();
   }
 
   static const model_parameter& parameter() { return model_parameter_table[GetParam()]; }
@@ -37,8 +40,10 @@ class ParameterTableTest : public model_test::ScratchDirectoryTest,
     return position;
   }
 
-  model_test::shoal_command_line command_;
-  std::unique_ptr<model_parameters> model_;
+  // A stream without a buffer: failed, so the model formats nothing into it.
+  std::ostream quiet_{nullptr};
+  std::unique_ptr<model_test::test_model> built_;
+  model_parameters* model_ = nullptr;
 };
 
 // The natural-scale and reported names are made from the parameter's name, so a

@@ -1,15 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "framework/core/ad_comm.h"
 #include "framework/core/run_context.h"
 #include "model/model_data.h"
 #include "model/processes/population_dynamics.h"
@@ -245,19 +243,6 @@ INSTANTIATE_TEST_SUITE_P(YearCounts, simulator_shape_test,
                                            shape_case{40, 1980}));
 
 // Restores the working directory around an in-process read, which has a run of its own.
-class model_data_reader {
- public:
-  explicit model_data_reader(const std::string& directory) {
-    EXPECT_NE(getcwd(original_, sizeof original_), nullptr);
-    EXPECT_EQ(chdir(directory.c_str()), 0);
-  }
-  ~model_data_reader() { EXPECT_EQ(chdir(original_), 0); }
-
- private:
-  char original_[PATH_MAX];
-  run_context context_;
-};
-
 // With no noise the observed biomass is the true biomass, so the model's own equations,
 // started from the parameters' first-year biomass and fed the shares and catches the model
 // reads from the file, must predict every year of every series. This fails on a wrong
@@ -270,10 +255,8 @@ TEST_F(simulator_test, ModelReadsTheFileAndItsDynamicsReproduceTheBiomass) {
       << run_.standard_error();
   EXPECT_TRUE(run_.standard_error().empty()) << run_.standard_error();
 
-  model_data_reader reader(run_.directory().string());
-  std::string program = "shoal", ind = "-ind", file = "sim.dat";
-  char* argv[] = {program.data(), ind.data(), file.data(), nullptr};
-  const model_data data(3, argv);
+  const std::string directory = run_.directory().string();
+  const model_data data(run_inputs::from_paths(directory + "/sim.dat", std::nullopt, directory));
   ASSERT_EQ(data.nyrs, 25);
 
   dynamics_parameters<double> q;

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "base/failed_writes.h"
-#include "framework/core/ad_comm.h"
 #include "support/file_contents.h"
 #include "support/temporary_directory.h"
 

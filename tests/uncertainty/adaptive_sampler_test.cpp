@@ -63,7 +63,7 @@ void expect_moments(const std::vector<std::vector<double>>& states, int k, doubl
 
 class adaptive_sampler_test : public sampler_test {
  protected:
-  std::string sample_adaptively(function_minimizer& model, int draws, int burn_in, int restart = 0,
+  std::string sample_adaptively(driven_model& model, int draws, int burn_in, int restart = 0,
                                 const chain_target& target = chain_target::objective()) {
     print_capture printed;
     ::testing::internal::CaptureStderr();

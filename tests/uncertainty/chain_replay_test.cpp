@@ -31,7 +31,7 @@ class replay_test : public sampler_test {
   std::string replay() {
     print_capture printed;
     CaptureStderr();
-    model_.run_stages(ad_comm::argc(), ad_comm::argv());
+    model_.run_stages();
     errors = GetCapturedStderr();
     return printed.text();
   }
@@ -73,7 +73,7 @@ TEST_F(replay_test, EndsTheRunAtARecordThatIsNotFinite) {
   const double not_a_number = std::nan("");
   bytes.replace(4 + 2 * 16 + 8, 8, reinterpret_cast<const char*>(&not_a_number), 8);
   write_file("prog.psv", bytes);
-  EXPECT_EXIT(model_.run_stages(ad_comm::argc(), ad_comm::argv()), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(model_.run_stages(), ::testing::ExitedWithCode(1),
               "^Error reading file prog.psv: record 3 holds a value that is not finite\n$");
 }
 

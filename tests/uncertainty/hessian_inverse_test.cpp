@@ -6,7 +6,7 @@
 
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "linear_quadratic_model.h"
-#include "support/command_line.h"
+#include "support/argument_list.h"
 #include "uncertainty_fixture.h"
 
 namespace {
@@ -30,15 +30,14 @@ const matrix_rows curvature = {{4.0, 2.0}, {2.0, 2.0}};
 class hessian_inverse_test : public uncertainty_test {
  protected:
   void use_options(const std::vector<const char*>& arguments) {
-    line_ = std::make_unique<command_line>(arguments);
-    ad_comm::argc() = line_->argc();
-    ad_comm::argv() = line_->argv();
+    line_ = std::make_unique<argument_list>(arguments);
+    run_context::current().command = command_line(line_->argc(), line_->argv());
   }
 
   linear_quadratic_model model_{two_parameters()};
 
  private:
-  std::unique_ptr<command_line> line_;
+  std::unique_ptr<argument_list> line_;
 };
 
 std::vector<double> numbers_of(const std::string& line) {
@@ -125,8 +124,8 @@ class wrong_count_test : public hessian_inverse_test,
 // A Hessian written for another number of parameters would be read misaligned.
 TEST_P(wrong_count_test, EndsTheRunNamingTheFile) {
   std::filesystem::create_directory("run");
-  ad_comm::program_name() = GetParam().program_name;
-  ad_comm::working_directory_given() = GetParam().working_directory_given;
+  current_inputs().program_name = GetParam().program_name;
+  current_inputs().working_directory_given = GetParam().working_directory_given;
   write_binary_matrix(GetParam().hessian_file, 3, curvature);
   EXPECT_EXIT(hess_inv(), ExitedWithCode(1), std::string("^") + GetParam().message + "$");
   EXPECT_FALSE(exists(GetParam().covariance_file));

@@ -82,8 +82,8 @@ TEST_F(hessian_test, WithoutActiveParametersHoldsOnlyTheCount) {
 
 TEST_F(hessian_test, GoesToTheWorkingDirectory) {
   std::filesystem::create_directory("run");
-  ad_comm::program_name() = "run/prog";
-  ad_comm::working_directory_given() = 1;
+  current_inputs().program_name = "run/prog";
+  current_inputs().working_directory_given = 1;
   linear_quadratic_model model(three_parameter_quadratic());
   print_capture capture;
   compute_hessian(model.evaluator());
@@ -93,8 +93,8 @@ TEST_F(hessian_test, GoesToTheWorkingDirectory) {
 }
 
 TEST_F(hessian_test, FileThatCannotBeCreatedIsNamedAndItsReaderStops) {
-  ad_comm::program_name() = "missing/prog";
-  ad_comm::working_directory_given() = 1;
+  current_inputs().program_name = "missing/prog";
+  current_inputs().working_directory_given = 1;
   linear_quadratic_model model(three_parameter_quadratic());
   print_capture capture;
   CaptureStderr();

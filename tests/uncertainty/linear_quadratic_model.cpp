@@ -1,7 +1,6 @@
 #include "linear_quadratic_model.h"
 
-linear_quadratic_model::linear_quadratic_model(const model_layout& layout)
-    : function_minimizer(150000), layout_(layout) {
+linear_quadratic_model::linear_quadratic_model(const model_layout& layout) : layout_(layout) {
   for (size_t i = 0; i < layout_.parameter_labels.size(); ++i) {
     parameters_.push_back(std::make_unique<param_init_number>());
     parameters_.back()->allocate(layout_.parameter_labels[i]);

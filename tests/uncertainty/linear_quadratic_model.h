@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "framework/driver/function_minimizer.h"
 #include "framework/core/objective_function_value.h"
 #include "framework/core/param_init_number.h"
 #include "framework/core/stddev_params.h"
+#include "support/driven_model.h"
 
 // What the test model is made of. Parameters are unbounded, in declaration order.
 struct model_layout {
@@ -23,7 +23,7 @@ struct model_layout {
 
 // A model with a quadratic objective and linear reported quantities, so that its Hessian and
 // Jacobian are known exactly. Its registries are emptied when it goes.
-class linear_quadratic_model : public function_minimizer {
+class linear_quadratic_model : public driven_model {
  public:
   explicit linear_quadratic_model(const model_layout& layout);
 

@@ -8,10 +8,10 @@
 #include "framework/core/objective_function_value.h"
 #include "framework/core/param_init_number.h"
 #include "framework/core/stddev_params.h"
-#include "framework/driver/function_minimizer.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "linalg/dvector.h"
-#include "support/command_line.h"
+#include "support/argument_list.h"
+#include "support/driven_model.h"
 #include "uncertainty_fixture.h"
 
 // One parameter of the sampler's test model: a normal posterior with the given centre and
@@ -27,11 +27,11 @@ struct sampled_parameter {
 
 // A model whose posterior is a product of independent (truncated) normals. Every parameter
 // is reported again as "sd_<label>". Each evaluation's parameter values are kept.
-class sampled_model : public function_minimizer {
+class sampled_model : public driven_model {
  public:
   explicit sampled_model(const std::vector<sampled_parameter>& parameters,
                          bool with_reported_quantities = true)
-      : function_minimizer(150000), layout_(parameters) {
+      : layout_(parameters) {
     for (const sampled_parameter& p : layout_) {
       if (p.bounded) {
         auto bounded = std::make_unique<param_init_bounded_number>();
@@ -82,9 +82,8 @@ class sampler_test : public uncertainty_test {
   // The command line after the program's name.
   void use_options(std::vector<const char*> options) {
     options.insert(options.begin(), "prog");
-    line_ = std::make_unique<command_line>(options);
-    ad_comm::argc() = line_->argc();
-    ad_comm::argv() = line_->argv();
+    line_ = std::make_unique<argument_list>(options);
+    run_context::current().command = command_line(line_->argc(), line_->argv());
   }
 
   // The covariance work file, as the inverse Hessian stage leaves it.
@@ -93,7 +92,7 @@ class sampler_test : public uncertainty_test {
   }
 
   // Runs the sampler; returns what it printed, and keeps its error stream in errors.
-  std::string sample(function_minimizer& model, int draws, int seed = 5, double multiplier = 1.0,
+  std::string sample(driven_model& model, int draws, int seed = 5, double multiplier = 1.0,
                      int restart = 0) {
     print_capture printed;
     ::testing::internal::CaptureStderr();
@@ -119,7 +118,7 @@ class sampler_test : public uncertainty_test {
   std::string errors;
 
  private:
-  std::unique_ptr<command_line> line_;
+  std::unique_ptr<argument_list> line_;
 };
 
 // a: normal around 1 with deviation 1; b: normal around 0.1 with deviation 0.2, cut to

@@ -7,7 +7,7 @@
 #include "framework/core/run_context.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "linear_quadratic_model.h"
-#include "support/command_line.h"
+#include "support/argument_list.h"
 #include "uncertainty_fixture.h"
 
 namespace {
@@ -184,8 +184,8 @@ TEST_F(sd_report_test, MissingWorkFilesEndTheRunNamingThem) {
 
 TEST_F(sd_report_test, TemporaryFileLivesInTheWorkingDirectory) {
   std::filesystem::create_directories("run/prog.tmp/occupied");
-  ad_comm::program_name() = "run/prog";
-  ad_comm::working_directory_given() = 1;
+  current_inputs().program_name = "run/prog";
+  current_inputs().working_directory_given = 1;
   linear_quadratic_model model(report_layout("half", "zero"));
   write_binary_matrix("run/prog.cov", 2, covariance);
   save_dependent_derivatives(model.evaluator());
@@ -203,7 +203,7 @@ class uncertainty_sequence_test : public uncertainty_test {
   // Each report is a run of its own, as it would be in a program.
   void report_from_hessian(const matrix_rows& hessian) {
     const run_context run;
-    ad_comm::program_name() = "prog";
+    current_inputs().program_name = "prog";
     linear_quadratic_model model(report_layout("half", "zero"));
     write_binary_matrix("kelvane.hes", 2, hessian);
     save_dependent_derivatives(model.evaluator());
@@ -224,16 +224,15 @@ TEST_F(uncertainty_sequence_test, AsymmetricHessianGivesTheReportOfItsAverage) {
 }
 
 TEST_F(uncertainty_sequence_test, SdOnlyRunReusesTheHessianFile) {
-  command_line line({"prog", "-sdonly"});
-  ad_comm::argc() = line.argc();
-  ad_comm::argv() = line.argv();
+  argument_list line({"prog", "-sdonly"});
+  run_context::current().command = command_line(line.argc(), line.argv());
   // The model's own Hessian would be the identity.
   write_binary_matrix("kelvane.hes", 2, {{4.0, 2.0}, {2.0, 2.0}});
   const std::string hessian_file = read_file("kelvane.hes");
   linear_quadratic_model model(report_layout("half", "zero"));
   print_capture capture;
   CaptureStderr();
-  model.run_stages(line.argc(), line.argv());
+  model.run_stages();
   GetCapturedStderr();
 
   EXPECT_EQ(capture.text().find("for hessian"), std::string::npos);

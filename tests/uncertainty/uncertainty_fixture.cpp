@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "base/hooks.h"
+#include "framework/core/run_context.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ void collect(const char* text) {
 
 void uncertainty_test::SetUp() {
   scratch_directory_test::SetUp();
-  ad_comm::program_name() = "prog";
+  current_inputs().program_name = "prog";
 }
 
 void uncertainty_test::write_binary_matrix(const std::string& name, int32_t count,

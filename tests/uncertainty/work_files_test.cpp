@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/core/ad_comm.h"
+#include "framework/core/run_context.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ class file_name_test : public ::testing::TestWithParam<name_case> {
 
 TEST_P(file_name_test, WorkFilesFollowTheWorkingDirectory) {
   const name_case& c = GetParam();
-  ad_comm::program_name() = c.program_name;
-  ad_comm::working_directory_given() = c.working_directory_given;
+  current_inputs().program_name = c.program_name;
+  current_inputs().working_directory_given = c.working_directory_given;
   EXPECT_EQ(work_file_name(c.extension), c.work_file);
   EXPECT_EQ(report_file_name(c.extension), c.report_file);
 }

@@ -13,10 +13,7 @@ namespace {
 Eigen::VectorXd gradient_at_estimate(const model_session& session) {
   const int n = session.active_count();
   dvector g(1, n);
-  {
-    const silenced_console quiet;
-    session.evaluator().value_and_gradient(session.estimate(), g);
-  }
+  session.evaluator().value_and_gradient(session.estimate(), g);
   Eigen::VectorXd gradient(n);
   for (int j = 0; j < n; ++j) gradient(j) = g(j + 1);
   return gradient;

@@ -125,10 +125,7 @@ Eigen::MatrixXd prediction_gradients(const model_session& session) {
   const int count = fitted_series_count * model.nyrs;
   Eigen::MatrixXd gradients(count, n);
   const recording_scope recording(true);
-  {
-    const silenced_console quiet;
-    session.evaluator().record_at(session.estimate());
-  }
+  session.evaluator().record_at(session.estimate());
   for (int first = 0; first < count; first += dependent_batch) {
     const int last = std::min(first + dependent_batch, count);
     for (int k = first; k < last; ++k) {

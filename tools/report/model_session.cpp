@@ -2,14 +2,13 @@
 
 #include <stdlib.h>
 
-#include <cstdlib>
-#include <iostream>
+#include <algorithm>
 #include <limits>
+#include <utility>
 
-#include "ad/gradient_structure.h"
 #include "framework/core/objective_function_value.h"
-#include "framework/core/parameter_registry.h"
 #include "framework/core/phases.h"
+#include "framework/estimation/phase_minimizer_options.h"
 #include "model/parameter_table.h"
 #include "tools/report/input_error.h"
 #include "tools/report/parameter_files.h"
@@ -28,12 +27,6 @@ std::filesystem::path make_scratch_directory() {
 
 }  // namespace
 
-silenced_console::silenced_console() : standard_output_(std::cout.rdbuf(nullptr)) {}
-
-silenced_console::~silenced_console() {
-  std::cout.rdbuf(standard_output_);
-}
-
 model_session::model_session(const run_files& run) {
   if (!std::filesystem::is_regular_file(run.data())) {
     throw input_error(run.data(), "not found (the run's data file)");
@@ -42,67 +35,45 @@ model_session::model_session(const run_files& run) {
   read_binary_parameters(run.binary_parameters(), parameter_count);
 
   scratch_directory_ = make_scratch_directory();
-  // The differentiation workspace creates its files in these directories.
-  for (const char* variable : {"ADTMP", "ADTMP1"}) {
-    const char* found = std::getenv(variable);
-    saved_environment_.emplace_back(variable,
-                                    found ? std::optional<std::string>(found) : std::nullopt);
-    setenv(variable, scratch_directory_.c_str(), 1);
-  }
-  arguments_ = {"shoal",
-                "-ind",
-                run.data().string(),
-                "-binp",
-                run.binary_parameters().string(),
-                "-wd",
-                scratch_directory_.string()};
-  for (std::string& argument : arguments_) argument_pointers_.push_back(argument.data());
-  argument_pointers_.push_back(nullptr);
-
+  context_.inputs = run_inputs::from_paths(run.data().string(), run.binary_parameters().string(),
+                                           scratch_directory_.string());
   gradient_structure::set_NO_DERIVATIVES();
+  model_data data(context_.inputs);
   // The cap on array memory only decides whether a run may go on, never a value; a run of
   // many years needed -ams to go on, which its files do not record, so the report's model
   // has no cap.
   const long array_memory_size = std::numeric_limits<long>::max();
-  {
-    const silenced_console quiet;
-    model_ = std::make_unique<model_parameters>(
-        array_memory_size, static_cast<int>(arguments_.size()), argument_pointers_.data());
-    model_->prepare_model();
-  }
+  workspace_ = std::make_unique<gradient_structure>(
+      array_memory_size, gradient_structure::temporary_directories{scratch_directory_.string(),
+                                                                   scratch_directory_.string()});
+  model_ = std::make_unique<model_parameters>(std::move(data));
+  model_->set_console(quiet_console_);
+  model_->prepare_model();
+  evaluator_ = std::make_unique<objective_evaluator>(*model_);
   current_phase() = max_phase();
-  estimate_.allocate(1, parameter_registry::count_active_variables());
-  parameter_registry::copy_to_independent(estimate_);
+  estimate_ = evaluator_->current_point();
 }
 
 model_session::~model_session() {
+  evaluator_.reset();
   model_.reset();
-  for (const auto& [variable, setting] : saved_environment_) {
-    if (setting) {
-      setenv(variable.c_str(), setting->c_str(), 1);
-    } else {
-      unsetenv(variable.c_str());
-    }
-  }
+  workspace_.reset();
   std::error_code error;
   std::filesystem::remove_all(scratch_directory_, error);
 }
 
 double model_session::gradient_criterion() const {
-  const dvector& criteria = model_->convergence_criteria;
-  if (!criteria.allocated()) return model_->settings.gradient_tolerance;
+  const dvector criteria = model_->phase_limits().convergence_criteria;
+  if (!criteria.allocated()) return default_estimation_settings().gradient_tolerance;
   return criteria(std::min(max_phase(), criteria.indexmax()));
 }
 
 double model_session::evaluate(const dvector& x) const {
-  const silenced_console quiet;
   evaluator().value(x);
   return value(objective_function_value::current());
 }
 
 double model_session::evaluate_natural(const dvector& state) const {
-  parameter_registry::restore_model_values(state);
-  dvector x(1, active_count());
-  parameter_registry::copy_to_independent(x);
-  return evaluate(x);
+  evaluator().value_at_model_values(state);
+  return value(objective_function_value::current());
 }

@@ -2,11 +2,10 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
-#include <string>
-#include <utility>
-#include <vector>
+#include <ostream>
 
+#include "ad/gradient_structure.h"
+#include "framework/core/objective_evaluator.h"
 #include "framework/core/run_context.h"
 #include "linalg/dvector.h"
 #include "model/model_parameters.h"
@@ -15,8 +14,9 @@ class run_files;
 
 // The model of a finished run, built in this process from the run's data file with every
 // parameter at its final estimate (".bar"), in the active set of the last phase. The model
-// writes nothing into the run's directory: its log and work files go to a scratch directory
-// that lives as long as the session. Only one session can exist at a time.
+// writes nothing into the run's directory: its log, work and temporary files go to a scratch
+// directory that lives as long as the session, and its per-evaluation console lines go
+// nowhere. Only one session can exist at a time.
 class model_session {
  public:
   explicit model_session(const run_files& run);
@@ -26,7 +26,7 @@ class model_session {
 
   model_parameters& model() { return *model_; }
   const model_parameters& model() const { return *model_; }
-  const objective_evaluator& evaluator() const { return model_->evaluator(); }
+  const objective_evaluator& evaluator() const { return *evaluator_; }
 
   // The estimate as independent variables: the active parameters on the minimizer's scale.
   const dvector& estimate() const { return estimate_; }
@@ -35,32 +35,19 @@ class model_session {
   double gradient_criterion() const;
 
   // F(x), the model's objective alone (without the bound penalty), with every derived
-  // quantity of the model computed at x. The model's console lines are not shown.
+  // quantity of the model computed at x.
   double evaluate(const dvector& x) const;
   // The same at the natural values of the active parameters (a saved chain's state).
   double evaluate_natural(const dvector& state) const;
 
  private:
   std::filesystem::path scratch_directory_;
-  // The settings of the workspace's file directories found before, given back at the end so
-  // that programs started later do not look for the scratch directory.
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_environment_;
-  std::vector<std::string> arguments_;
-  std::vector<char*> argument_pointers_;
+  // A stream without a buffer, failed from the start, so that the model formats nothing.
+  std::ostream quiet_console_{nullptr};
   // The model's run of its own, alive as long as the model.
   run_context context_;
+  std::unique_ptr<gradient_structure> workspace_;
   std::unique_ptr<model_parameters> model_;
+  std::unique_ptr<objective_evaluator> evaluator_;
   dvector estimate_;
-};
-
-// Keeps the model's per-evaluation console lines out of the report's output while it lives.
-class silenced_console {
- public:
-  silenced_console();
-  ~silenced_console();
-  silenced_console(const silenced_console&) = delete;
-  silenced_console& operator=(const silenced_console&) = delete;
-
- private:
-  std::streambuf* standard_output_;
 };

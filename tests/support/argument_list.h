@@ -4,15 +4,15 @@
 #include <vector>
 
 // A command line built from literals, with the writable argv that main() would receive.
-class command_line {
+class argument_list {
  public:
-  explicit command_line(const std::vector<const char*>& arguments)
+  explicit argument_list(const std::vector<const char*>& arguments)
       : text_(arguments.begin(), arguments.end()) {
     for (std::string& argument : text_) pointers_.push_back(argument.data());
     pointers_.push_back(nullptr);
   }
-  command_line(const command_line&) = delete;
-  command_line& operator=(const command_line&) = delete;
+  argument_list(const argument_list&) = delete;
+  argument_list& operator=(const argument_list&) = delete;
 
   int argc() const { return static_cast<int>(text_.size()); }
   char** argv() { return pointers_.data(); }

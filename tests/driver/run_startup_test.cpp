@@ -1,14 +1,16 @@
-#include "framework/core/ad_comm.h"
+#include "framework/driver/run_startup.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "base/hooks.h"
+#include "framework/core/run_context.h"
+#include "support/argument_list.h"
 #include "support/captured_print.h"
-#include "support/command_line.h"
 #include "support/scratch_directory.h"
 
 namespace {
@@ -16,7 +18,7 @@ namespace {
 using ::testing::internal::CaptureStderr;
 using ::testing::internal::GetCapturedStderr;
 
-class ad_comm_test : public scratch_directory_test {};
+class run_startup_test : public scratch_directory_test {};
 
 struct base_name_case {
   const char* program_path;
@@ -31,12 +33,12 @@ class program_name_test : public scratch_directory_test,
                           public ::testing::WithParamInterface<base_name_case> {};
 
 TEST_P(program_name_test, DropsDirectoryAndExtension) {
-  command_line line({GetParam().program_path});
+  argument_list line({GetParam().program_path});
   CaptureStderr();
-  ad_comm comm(line.argc(), line.argv());
+  run_startup startup(line.argc(), line.argv());
   GetCapturedStderr();
-  EXPECT_EQ(ad_comm::program_name().str(), GetParam().program_name);
-  EXPECT_EQ(ad_comm::working_directory_given(), 0);
+  EXPECT_EQ(current_inputs().program_name.str(), GetParam().program_name);
+  EXPECT_EQ(current_inputs().working_directory_given, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramPaths, program_name_test,
@@ -49,13 +51,16 @@ INSTANTIATE_TEST_SUITE_P(ProgramPaths, program_name_test,
                                            base_name_case{"../runs.v2/prog.exe", "prog"},
                                            base_name_case{"prog.", "prog."}));
 
-TEST_F(ad_comm_test, KeepsCommandLineForLaterLookups) {
-  command_line line({"./prog", "-nohess", "-maxfn", "50"});
+TEST_F(run_startup_test, KeepsCommandLineForLaterLookups) {
+  argument_list line({"./prog", "-nohess", "-maxfn", "50"});
   CaptureStderr();
-  ad_comm comm(line.argc(), line.argv());
+  run_startup startup(line.argc(), line.argv());
   GetCapturedStderr();
-  EXPECT_EQ(ad_comm::argc(), 4);
-  EXPECT_EQ(ad_comm::argv(), line.argv());
+  const command_line& command = current_command_line();
+  ASSERT_EQ(command.size(), 4);
+  EXPECT_STREQ(command[0], "./prog");
+  EXPECT_STREQ(command[3], "50");
+  EXPECT_EQ(command.argument("-maxfn"), std::string("50"));
 }
 
 struct working_directory_case {
@@ -76,13 +81,13 @@ class working_directory_test : public scratch_directory_test,
 TEST_P(working_directory_test, PutsDirectoryBeforeBaseName) {
   const working_directory_case& c = GetParam();
   ASSERT_EQ(mkdir("out", 0700), 0);
-  command_line line(c.arguments);
+  argument_list line(c.arguments);
   CaptureStderr();
-  ad_comm comm(line.argc(), line.argv());
+  run_startup startup(line.argc(), line.argv());
   EXPECT_EQ(GetCapturedStderr(), c.error_output);
-  EXPECT_EQ(ad_comm::program_name().str(), c.program_name);
-  EXPECT_EQ(ad_comm::working_directory().str(), c.working_directory);
-  EXPECT_EQ(ad_comm::working_directory_given(), c.given);
+  EXPECT_EQ(current_inputs().program_name.str(), c.program_name);
+  EXPECT_EQ(current_inputs().working_directory.str(), c.working_directory);
+  EXPECT_EQ(current_inputs().working_directory_given, c.given);
 }
 
 constexpr const char* invalid_directory =
@@ -102,19 +107,18 @@ INSTANTIATE_TEST_SUITE_P(
         working_directory_case{{"prog", "-wd"}, "prog", "", 0, invalid_directory},
         working_directory_case{{"prog", "-wd", ""}, "prog", "", 0, invalid_directory}));
 
-TEST_F(ad_comm_test, WorkingDirectoryHoldsDataAndLogFiles) {
+TEST_F(run_startup_test, WorkingDirectoryHoldsDataAndLogFiles) {
   ASSERT_EQ(mkdir("out", 0700), 0);
   write_file("out/prog.dat", "3\n");
-  command_line line({"prog.exe", "-wd", "out"});
+  argument_list line({"prog.exe", "-wd", "out"});
   {
-    ad_comm comm(line.argc(), line.argv());
-    ASSERT_NE(ad_comm::data_stream(), nullptr);
-    EXPECT_EQ(ad_comm::data_stream()->file_name().str(), "out/prog.dat");
+    run_startup startup(line.argc(), line.argv());
+    ASSERT_NE(current_inputs().data_stream, nullptr);
+    EXPECT_EQ(current_inputs().data_stream->file_name().str(), "out/prog.dat");
     int years = 0;
-    *ad_comm::data_stream() >> years;
+    *current_inputs().data_stream >> years;
     EXPECT_EQ(years, 3);
   }
-  EXPECT_EQ(ad_comm::data_stream(), nullptr);
   EXPECT_TRUE(std::filesystem::exists("out/prog.log"));
   EXPECT_FALSE(std::filesystem::exists("prog.log"));
 }
@@ -139,10 +143,10 @@ class usage_test : public scratch_directory_test {
     scratch_directory_test::TearDown();
   }
 
-  // The exit code requested while constructing ad_comm, or -1 when construction finished.
-  static int construct(command_line& line) {
+  // The exit code requested during the start-up, or -1 when construction finished.
+  static int construct(argument_list& line) {
     try {
-      ad_comm comm(line.argc(), line.argv());
+      run_startup startup(line.argc(), line.argv());
     } catch (const exit_requested& request) {
       return request.code;
     }
@@ -197,27 +201,69 @@ constexpr const char* expected_usage =
 TEST_F(usage_test, HelpPrintsUsageAndEndsBeforeOpeningAnyFile) {
   for (const char* tag : {"-help", "-?"}) {
     printed.text().clear();
-    command_line line({"C:\\runs\\prog.old.exe", "-ainp", "missing.pin", tag});
+    argument_list line({"C:\\runs\\prog.old.exe", "-ainp", "missing.pin", tag});
     CaptureStderr();
     EXPECT_EQ(construct(line), 0) << tag;
     EXPECT_EQ(GetCapturedStderr(), "") << tag;
     EXPECT_EQ(printed.text(), expected_usage) << tag;
-    EXPECT_EQ(ad_comm::data_stream(), nullptr);
+    EXPECT_EQ(current_inputs().data_stream, nullptr);
     EXPECT_FALSE(std::filesystem::exists("prog.log"));
   }
 }
 
 TEST_F(usage_test, HelpAsProgramPathIsNotAnOption) {
-  command_line line({"-help"});
+  argument_list line({"-help"});
   CaptureStderr();
   EXPECT_EQ(construct(line), -1);
   GetCapturedStderr();
   EXPECT_EQ(printed.text(), "");
 }
 
-TEST_F(ad_comm_test, HelpEndsProcessWithCodeZero) {
-  command_line line({"prog", "-help"});
-  EXPECT_EXIT(ad_comm(line.argc(), line.argv()), ::testing::ExitedWithCode(0), "^$");
+// A variable set for the test's length, unset again afterwards.
+class scoped_variable {
+ public:
+  scoped_variable(const char* name, const std::string& value) : name_(name) {
+    setenv(name, value.c_str(), 1);
+  }
+  ~scoped_variable() { unsetenv(name_); }
+  scoped_variable(const scoped_variable&) = delete;
+  scoped_variable& operator=(const scoped_variable&) = delete;
+
+ private:
+  const char* name_;
+};
+
+TEST_F(run_startup_test, WorkspaceFilesGoWhereTheEnvironmentSays) {
+  ASSERT_EQ(mkdir("first", 0700), 0);
+  ASSERT_EQ(mkdir("others", 0700), 0);
+  const scoped_variable first("ADTMP", "first");
+  const scoped_variable others("ADTMP1", "others/");
+  argument_list line({"prog"});
+  CaptureStderr();
+  run_startup startup(line.argc(), line.argv());
+  GetCapturedStderr();
+  const auto workspace = startup.make_workspace(150000);
+  EXPECT_EQ(workspace->temporary_files(),
+            (std::vector<std::string>{"first/gradfil1.tmp", "others/gradfil2.tmp",
+                                      "others/cmpdiff.tmp", "others/varssave.tmp"}));
+}
+
+TEST_F(run_startup_test, WorkspaceFilesAreInTheCurrentDirectoryWithoutTheVariables) {
+  unsetenv("ADTMP");
+  unsetenv("ADTMP1");
+  argument_list line({"prog"});
+  CaptureStderr();
+  run_startup startup(line.argc(), line.argv());
+  GetCapturedStderr();
+  const auto workspace = startup.make_workspace(150000);
+  EXPECT_EQ(
+      workspace->temporary_files(),
+      (std::vector<std::string>{"gradfil1.tmp", "gradfil2.tmp", "cmpdiff.tmp", "varssave.tmp"}));
+}
+
+TEST_F(run_startup_test, HelpEndsProcessWithCodeZero) {
+  argument_list line({"prog", "-help"});
+  EXPECT_EXIT(run_startup(line.argc(), line.argv()), ::testing::ExitedWithCode(0), "^$");
 }
 
 }  // namespace

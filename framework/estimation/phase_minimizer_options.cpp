@@ -1,4 +1,4 @@
-#include "framework/driver/phase_minimizer_options.h"
+#include "framework/estimation/phase_minimizer_options.h"
 
 namespace {
 
