@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fails when a quoted #include of a C++ file points up or sideways in the layers below, or
-# when a C++ file sits outside every layer folder.
+# Fails when a quoted #include of a C++ file points up or sideways in the layers below, when
+# a file includes a layer its folder is barred from, or when a C++ file sits outside every
+# layer folder.
 #
 # Usage: tools/check-layers.sh [repository-root]   (default: the repository holding this script)
 # Exit status: 0 when every include follows the layers, 1 when one does not, 2 on bad usage.
@@ -18,9 +19,18 @@ framework/estimation   : linalg base
 framework/uncertainty  : framework/core
 framework/driver       : framework/estimation framework/uncertainty framework/core
 model/processes        : ad
-model                  : framework/driver model/processes
-app                    : model
-tools                  : model
+model                  : framework/core model/processes
+app                    : model framework/driver
+tools/simulate         : model
+tools/report           : model framework/uncertainty framework/estimation
+tools/study            : tools/report tools/simulate
+tools                  : model framework/uncertainty framework/estimation tools/report tools/simulate tools/study
+"
+# Folders whose files may not include a layer, whatever the table lets them, and why. A tool
+# builds the model from its inputs and evaluates it itself; the phase loop and the stages
+# are shoal's, composed in app/.
+readonly barred_table="
+tools                  : framework/driver
 "
 # Folders that may include anything and that no layer may include.
 readonly unchecked_folders="tests bench"
@@ -54,6 +64,33 @@ for layer in "${layers[@]}"; do
     fi
   done
 done
+
+declare -A barred
+while IFS=: read -r folder layer; do
+  folder="${folder// /}"
+  layer="${layer// /}"
+  [[ -z "$folder" ]] && continue
+  if [[ -z "${direct[$layer]+known}" ]]; then
+    echo "check-layers: the barred table names '$layer', which is not a layer" >&2
+    exit 2
+  fi
+  barred[$folder]+=" $layer"
+done <<<"$barred_table"
+
+# The layer the file's folder is barred from that the include names, or empty.
+barred_layer() {
+  local folder layer
+  result=""
+  for folder in "${!barred[@]}"; do
+    [[ "$1" == "$folder"/* ]] || continue
+    for layer in ${barred[$folder]}; do
+      if [[ "$2" == "$layer" ]]; then
+        result="$folder $layer"
+        return
+      fi
+    done
+  done
+}
 
 # Every layer each layer may include, found by walking the table from it; kept as
 # " a b c " so that a membership test is a pattern match.
@@ -166,7 +203,10 @@ if [[ ${#checked_files[@]} -gt 0 ]]; then
     layer_of "$target"
     to="$result"
     where="$file:$line: #include \"$include\""
-    if [[ -z "$to" ]]; then
+    barred_layer "$file" "$to"
+    if [[ -n "$result" ]]; then
+      report "$where: nothing in ${result%% *}/ may include ${result#* }"
+    elif [[ -z "$to" ]]; then
       report "$where: names a file outside every layer folder"
     elif [[ "$to" == unchecked ]]; then
       report "$where: $from may not include ${target%%/*}/"

@@ -48,11 +48,15 @@ build_clean_tree() {
   source_file framework/driver/phase_loop.h "framework/estimation/fmm.h" \
     "framework/uncertainty/hessian.h" "../core/run_context.h"
   source_file model/processes/dynamics.h "ad/tape.h" "base/hooks.h"
-  source_file model/parameters.h "framework/driver/phase_loop.h" "model/processes/dynamics.h"
+  source_file model/parameters.h "framework/core/run_context.h" "model/processes/dynamics.h"
   source_file model/objective.cpp "model/parameters.h" "framework/core/run_context.h"
-  source_file app/main.cpp "model/parameters.h"
+  source_file app/main.cpp "model/parameters.h" "framework/driver/phase_loop.h"
   source_file tools/simulate/writer.h "model/parameters.h" "base/output_file.h"
+  source_file tools/report/session.h "model/parameters.h" "framework/uncertainty/hessian.h" \
+    "framework/estimation/fmm.h"
+  source_file tools/study/plan.h "tools/report/session.h" "tools/simulate/writer.h"
   source_file tools/simulate.cpp "tools/simulate/writer.h"
+  source_file tools/study.cpp "tools/study/plan.h" "framework/uncertainty/hessian.h"
   source_file tests/support/helper.h "tools/simulate/writer.h" "app/main.cpp"
   source_file bench/model_bench.cpp "tests/support/helper.h" "model/parameters.h"
   mkdir -p build/CMakeFiles && touch build/CMakeCache.txt
@@ -91,7 +95,35 @@ linalg/dvector.h              ../ad/tape.h
 framework/core/run_context.h  framework/legacy/old.h
 tools/simulate.cpp            tests/support/helper.h
 app/main.cpp                  bench/model_bench.cpp
+model/parameters.h            framework/driver/phase_loop.h
+framework/uncertainty/hessian.h framework/driver/phase_loop.h
+tools/report/session.h        tools/study/plan.h
+tools/simulate/writer.h       tools/report/session.h
+tools/simulate/writer.h       framework/uncertainty/hessian.h
+tools/study/plan.h            app/main.cpp
+tools/report/session.h        framework/driver/phase_loop.h
+tools/study.cpp               framework/driver/phase_loop.h
 CASES
+
+# Nothing in tools/ includes framework/driver, even where the table would let it: a copy of
+# the check whose table gives the tools the driver still refuses it, under its own rule.
+lenient_check="$scratch/lenient-check-layers.sh"
+sed 's|^tools  *: model |tools                  : framework/driver model |' "$check" >"$lenient_check"
+grep -q '^tools  *: framework/driver model ' "$lenient_check" || fail "the table's tools row was not found"
+for file in tools/simulate.cpp tools/report/session.h tools/study/plan.h; do
+  case_tree="$scratch/barred_$(echo "$file" | tr '/.' __)"
+  cp -r "$clean" "$case_tree"
+  echo '#include "framework/driver/phase_loop.h"' >>"$case_tree/$file"
+  line="$(wc -l <"$case_tree/$file")"
+  expected="$file:$line: #include \"framework/driver/phase_loop.h\": nothing in tools/ may include framework/driver"
+  for script in "$check" "$lenient_check"; do
+    status=0
+    output="$(bash "$script" "$case_tree" 2>&1)" || status=$?
+    if [[ $status -ne 1 || "$output" != *"$expected"* || "$output" != *" 1 problem(s) "* ]]; then
+      fail "$expected ($script): exit $status with:"$'\n'"$output"
+    fi
+  done
+done
 
 for misplaced in framework/run/old.cpp main.cpp; do
   case_tree="$scratch/misplaced_$(echo "$misplaced" | tr '/.' __)"
