@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <iostream>
+#include <sstream>
 
 #include "base/hooks.h"
 #include "framework/core/data_items.h"
@@ -43,23 +44,30 @@ struct reference_capacity {
 
 }  // namespace
 
-model_data::model_data(const run_inputs& inputs) {
-  if (inputs.data_stream) data_file_name_ = inputs.data_stream->file_name().str();
-  read_data(inputs.data_stream.get());
+model_data::model_data(const run_inputs& inputs) try
+    : model_data(inputs.data_stream.get(), nullptr) {
+} catch (const data_file_problem& problem) {
+  std::cerr << problem.what() << '\n';
+  fatal_exit(1);
+}
+
+model_data::model_data(cifstream* data, std::vector<std::string>* number_texts) {
+  if (data != nullptr) data_file_name_ = data->file_name().str();
+  read_data(data, number_texts);
   check_observations();
   derive_series();
   compute_reference_capacities();
   check_reference_capacities();
 }
 
-void model_data::read_data(cifstream* data) {
+void model_data::read_data(cifstream* data, std::vector<std::string>* number_texts) {
   nyrs = read_data_int(data, "nyrs");
   if (nyrs < 1) {
-    std::cerr << "Error reading " << data_file_name() << ": nyrs is " << nyrs
-              << "; it must be at least 1\n";
-    fatal_exit(1);
+    std::ostringstream problem;
+    problem << "nyrs is " << nyrs << "; it must be at least 1";
+    refuse(problem);
   }
-  Data = read_data_matrix(data, 1, nyrs, 1, data_columns, "Data");
+  Data = read_data_matrix(data, 1, nyrs, 1, data_columns, "Data", number_texts);
   warn_of_unread_rows(data);
 }
 
@@ -69,7 +77,7 @@ void model_data::warn_of_unread_rows(cifstream* data) const {
   const long long unread = unread_data_tokens(data);
   if (unread == 0) return;
   const long long rows = unread / data_columns;
-  std::cerr << "Warning: " << data_file_name() << ": nyrs is " << nyrs << ", but " << unread
+  std::cerr << "Warning: " << data_file_name_ << ": nyrs is " << nyrs << ", but " << unread
             << " more numbers follow the " << nyrs << " rows read (" << rows
             << (rows == 1 ? " row" : " rows") << " of " << data_columns;
   if (unread % data_columns != 0) std::cerr << " and " << unread % data_columns << " more";
@@ -82,9 +90,10 @@ void model_data::check_observations() const {
     for (int col = 2; col <= data_columns; ++col) {
       const double x = Data(row, col);
       if (!std::isfinite(x) || x < 0) {
-        std::cerr << "Error reading " << data_file_name() << ": Data row " << row << " column "
-                  << col << " is " << x << "; observed biomass and catch must be >= 0\n";
-        fatal_exit(1);
+        std::ostringstream problem;
+        problem << "Data row " << row << " column " << col << " is " << x
+                << "; observed biomass and catch must be >= 0";
+        refuse(problem);
       }
     }
   }
@@ -149,10 +158,10 @@ void model_data::check_sums_are_finite() const {
   for (const named_series& sum : sums) {
     for (int year = 1; year <= nyrs; ++year) {
       if (!std::isfinite(sum.values(year))) {
-        std::cerr << "Error reading " << data_file_name() << ": " << sum << " in year " << year
-                  << " (Data row " << year
-                  << ") is not finite: its columns add up to more than the largest number\n";
-        fatal_exit(1);
+        std::ostringstream problem;
+        problem << sum << " in year " << year << " (Data row " << year
+                << ") is not finite: its columns add up to more than the largest number";
+        refuse(problem);
       }
     }
   }
@@ -162,12 +171,16 @@ void model_data::check_sums_are_finite() const {
 void model_data::check_total_biomass(const dvector& total, const char* stock) const {
   for (int year = 1; year <= nyrs; ++year) {
     if (total(year) == 0) {
-      std::cerr << "Error reading " << data_file_name() << ": the observed biomass of stock "
-                << stock << " is 0 in all areas in year " << year << " (Data row " << year
-                << "), so its area shares are undefined\n";
-      fatal_exit(1);
+      std::ostringstream problem;
+      problem << "the observed biomass of stock " << stock << " is 0 in all areas in year " << year
+              << " (Data row " << year << "), so its area shares are undefined";
+      refuse(problem);
     }
   }
+}
+
+void model_data::refuse(const std::ostringstream& problem) const {
+  throw data_file_problem("Error reading " + data_file_name_ + ": " + problem.str());
 }
 
 void model_data::compute_reference_capacities() {
@@ -190,17 +203,17 @@ void model_data::check_reference_capacities() const {
   };
   for (const reference_capacity& capacity : capacities) {
     if (capacity.value == 0) {
-      std::cerr << "Error reading " << data_file_name() << ": " << capacity.biomass
-                << " is 0 in every year, so its reference carrying capacity " << capacity.name
-                << " is 0\n";
-      fatal_exit(1);
+      std::ostringstream problem;
+      problem << capacity.biomass << " is 0 in every year, so its reference carrying capacity "
+              << capacity.name << " is 0";
+      refuse(problem);
     }
     if (!std::isfinite(capacity.value)) {
-      std::cerr << "Error reading " << data_file_name() << ": the reference carrying capacity "
-                << capacity.name << ", " << capacity.factor << " times the largest value of "
-                << capacity.biomass << " (" << max(capacity.biomass.values)
-                << "), is more than the largest number\n";
-      fatal_exit(1);
+      std::ostringstream problem;
+      problem << "the reference carrying capacity " << capacity.name << ", " << capacity.factor
+              << " times the largest value of " << capacity.biomass << " ("
+              << max(capacity.biomass.values) << "), is more than the largest number";
+      refuse(problem);
     }
   }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/core/run_inputs.h"
 #include "linalg/dmatrix.h"
@@ -8,12 +10,16 @@
 
 // The model's data section: the year count and the 87-column data matrix, and the observed
 // series and reference carrying capacities derived from them once. Stocks P and F are
-// observed per area and in total; B and S per area. Read from the inputs' data stream; a
-// missing or malformed number, or observations the model cannot fit, end the process with
-// exit code 1 and a message naming the data file.
+// observed per area and in total; B and S per area.
 class model_data {
  public:
+  // Read from the inputs' data stream; a missing or malformed number, or observations the
+  // model cannot fit, end the process with exit code 1 and the problem on the error stream.
   explicit model_data(const run_inputs& inputs);
+  // Read from the stream (null for a data file that did not open); every such problem is a
+  // data_file_problem (data_items.h) with the same message. With number_texts, the text of
+  // each number of the matrix as written, row by row.
+  model_data(cifstream* data, std::vector<std::string>* number_texts);
 
   int nyrs = 0;
   dmatrix Data;
@@ -36,7 +42,7 @@ class model_data {
   double k_ref_B_GB = 0, k_ref_B_GOM = 0, k_ref_B_SNE = 0, k_ref_F_tot = 0, k_ref_P_tot = 0;
 
  private:
-  void read_data(cifstream* data);
+  void read_data(cifstream* data, std::vector<std::string>* number_texts);
   void warn_of_unread_rows(cifstream* data) const;
   void check_observations() const;
   void derive_series();
@@ -44,7 +50,7 @@ class model_data {
   void check_total_biomass(const dvector& total, const char* stock) const;
   void compute_reference_capacities();
   void check_reference_capacities() const;
-  const char* data_file_name() const { return data_file_name_.c_str(); }
+  [[noreturn]] void refuse(const std::ostringstream& problem) const;
 
   std::string data_file_name_;
 };

@@ -1,25 +1,20 @@
 #include "framework/core/data_items.h"
 
 #include <climits>
-#include <iostream>
 #include <string>
-
-#include "base/hooks.h"
 
 namespace {
 
 cifstream& checked_data_stream(cifstream* data) {
   if (data == nullptr) {
-    std::cerr << " Error trying to read in model data " << '\n';
-    std::cerr << " This is usual caused by a missing DAT file " << '\n';
-    fatal_exit(1);
+    throw data_file_problem(
+        " Error trying to read in model data \n This is usual caused by a missing DAT file ");
   }
   return *data;
 }
 
 [[noreturn]] void data_error(const cifstream& data, const std::string& problem) {
-  std::cerr << "Error reading " << data.file_name() << ": " << problem << '\n';
-  fatal_exit(1);
+  throw data_file_problem("Error reading " + data.file_name().str() + ": " + problem);
 }
 
 [[noreturn]] void number_error(const cifstream& data, token_status status, const std::string& item,
@@ -44,7 +39,7 @@ int read_data_int(cifstream* data, const char* name) {
 }
 
 dmatrix read_data_matrix(cifstream* data, int row_min, int row_max, int col_min, int col_max,
-                         const char* name) {
+                         const char* name, std::vector<std::string>* number_texts) {
   const long long rows = range_size(row_min, row_max);
   const long long columns = range_size(col_min, col_max);
   if (rows == 0 || columns == 0) return dmatrix(row_min, row_max, col_min, col_max);
@@ -65,6 +60,7 @@ dmatrix read_data_matrix(cifstream* data, int row_min, int row_max, int col_min,
             item + " row " + std::to_string(i) + " column " + std::to_string(j);
         number_error(stream, status, element, token, "a number");
       }
+      if (number_texts != nullptr) number_texts->push_back(token);
     }
   }
   return values;

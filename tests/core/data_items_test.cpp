@@ -1,15 +1,27 @@
 #include "framework/core/data_items.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "support/scratch_directory.h"
 
 namespace {
 
-using ::testing::ExitedWithCode;
+// The message of the data_file_problem the read raises, with the line end the program
+// prints after it; "read" when there is none.
+template <class Read>
+std::string problem_of(const Read& read) {
+  try {
+    read();
+  } catch (const data_file_problem& problem) {
+    return std::string(problem.what()) + "\n";
+  }
+  return "read";
+}
 
 class data_items_test : public scratch_directory_test {
  protected:
@@ -36,16 +48,26 @@ TEST_F(data_items_test, ReadsCountAndMatrixAcrossLinesAndComments) {
   EXPECT_EQ(data(2, 2), 6);
 }
 
+TEST_F(data_items_test, KeepsTheTextOfEachNumberAsWritten) {
+  use_data("2\n1.50 2e1\n# comment\n-0 7\n");
+  std::vector<std::string> texts;
+  const dmatrix data = read_data_matrix(stream(), 1, 2, 1, 2, "Data", &texts);
+  EXPECT_EQ(texts, (std::vector<std::string>{"2", "1.50", "2e1", "-0"}));
+  EXPECT_EQ(data(2, 1), 20.0);
+}
+
 TEST_F(data_items_test, EmptyMatrixNeedsNoDataFile) {
   const dmatrix data = read_data_matrix(stream(), 1, 0, 1, 87, "Data");
   EXPECT_EQ(data.rowsize(), 0);
 }
 
-TEST_F(data_items_test, MissingDataFileEndsRun) {
+TEST_F(data_items_test, MissingDataFileIsAProblem) {
   const char* expected =
       "^ Error trying to read in model data \n This is usual caused by a missing DAT file \n$";
-  EXPECT_EXIT(read_data_int(stream(), "nyrs"), ExitedWithCode(1), expected);
-  EXPECT_EXIT(read_data_matrix(stream(), 1, 2, 1, 3, "Data"), ExitedWithCode(1), expected);
+  EXPECT_THAT(problem_of([&] { read_data_int(stream(), "nyrs"); }),
+              ::testing::ContainsRegex(expected));
+  EXPECT_THAT(problem_of([&] { read_data_matrix(stream(), 1, 2, 1, 3, "Data"); }),
+              ::testing::ContainsRegex(expected));
 }
 
 struct bad_int_case {
@@ -62,7 +84,8 @@ class bad_count_test : public data_items_test,
 
 TEST_P(bad_count_test, NamesFileAndItem) {
   use_data(GetParam().contents);
-  EXPECT_EXIT(read_data_int(stream(), "nyrs"), ExitedWithCode(1), GetParam().message);
+  EXPECT_THAT(problem_of([&] { read_data_int(stream(), "nyrs"); }),
+              ::testing::ContainsRegex(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,9 +104,9 @@ class bad_element_test : public data_items_test,
 
 TEST_P(bad_element_test, NamesFileRowAndColumn) {
   use_data(std::string("1 2 3\n4 5 ") + GetParam() + "\n");
-  EXPECT_EXIT(read_data_matrix(stream(), 1, 2, 1, 3, "Data"), ExitedWithCode(1),
-              "^Error reading shoal\\.dat: Data row 2 column 3: \"" + std::string(GetParam()) +
-                  "\" is not a number\n$");
+  EXPECT_THAT(problem_of([&] { read_data_matrix(stream(), 1, 2, 1, 3, "Data"); }),
+              ::testing::ContainsRegex("^Error reading shoal\\.dat: Data row 2 column 3: \"" +
+                                       std::string(GetParam()) + "\" is not a number\n$"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Elements, bad_element_test,
@@ -91,21 +114,25 @@ INSTANTIATE_TEST_SUITE_P(Elements, bad_element_test,
 
 TEST_F(data_items_test, MatrixEndingEarlyNamesMissingElement) {
   use_data("1 2 3\n4 # two numbers missing\n");
-  EXPECT_EXIT(read_data_matrix(stream(), 1, 2, 1, 3, "Data"), ExitedWithCode(1),
-              "^Error reading shoal\\.dat: the file ends before Data row 2 column 2\n$");
+  EXPECT_THAT(problem_of([&] { read_data_matrix(stream(), 1, 2, 1, 3, "Data"); }),
+              ::testing::ContainsRegex(
+                  "^Error reading shoal\\.dat: the file ends before Data row 2 column 2\n$"));
 }
 
 TEST_F(data_items_test, MatrixLargerThanFileIsRefusedBeforeAllocation) {
   use_data("1 2 3\n");
-  EXPECT_EXIT(read_data_matrix(stream(), 1, 2000000000, 1, 87, "Data"), ExitedWithCode(1),
-              "^Error reading shoal\\.dat: Data needs 2000000000 rows of 87 numbers, more than "
-              "the rest of the file can hold\n$");
+  EXPECT_THAT(problem_of([&] { read_data_matrix(stream(), 1, 2000000000, 1, 87, "Data"); }),
+              ::testing::ContainsRegex(
+                  "^Error reading shoal\\.dat: Data needs 2000000000 rows of 87 numbers, more than "
+                  "the rest of the file can hold\n$"));
 }
 
 TEST_F(data_items_test, MatrixWithExtremeBoundsIsRefused) {
   use_data("1 2 3\n");
-  EXPECT_EXIT(read_data_matrix(stream(), -2000000000, 2000000000, 1, 1, "Data"), ExitedWithCode(1),
-              "^Error reading shoal\\.dat: Data needs 4000000001 rows of 1 numbers");
+  EXPECT_THAT(
+      problem_of([&] { read_data_matrix(stream(), -2000000000, 2000000000, 1, 1, "Data"); }),
+      ::testing::ContainsRegex(
+          "^Error reading shoal\\.dat: Data needs 4000000001 rows of 1 numbers"));
 }
 
 }  // namespace

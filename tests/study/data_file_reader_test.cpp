@@ -39,7 +39,7 @@ TEST_P(data_file_reader_test, ReadsTheRowsOrNamesTheFileAndTheProblem) {
     read_data_file(file);
     FAIL() << "read";
   } catch (const data_file_error& error) {
-    EXPECT_THAT(error.what(), testing::HasSubstr(file.string() + ": " + GetParam().message));
+    EXPECT_EQ(error.what(), "Error reading " + file.string() + ": " + GetParam().message);
   }
 }
 
@@ -51,12 +51,19 @@ INSTANTIATE_TEST_SUITE_P(
                     reader_case{"RowsAfterTheCountAreNotRead",
                                 "2\n" + row(2000) + row(2001) + "junk\n", ""},
                     reader_case{"TooFewRows", "3\n" + row(2000) + row(2001),
-                                "ends before row 3, column 1 of 3 rows"},
+                                "the file ends before Data row 3 column 1"},
                     reader_case{"ABadNumber", "2\n" + row(2000) + row(2001, "1.0x"),
-                                "\"1.0x\" is not a number (row 2, column 87)"},
-                    reader_case{"ANonPositiveCount", "0\n", "\"0\" is not a year count"},
-                    reader_case{"AFractionalCount", "2.5\n", "\"2.5\" is not a year count"},
-                    reader_case{"Empty", "", "ends before the year count"}),
+                                "Data row 2 column 87: \"1.0x\" is not a number"},
+                    // What strtod reads and shoal does not: the file must not plan a study
+                    // that shoal will refuse to fit.
+                    reader_case{"AHexadecimalNumber", "2\n" + row(2000) + row(2001, "0x1p3"),
+                                "Data row 2 column 87: \"0x1p3\" is not a number"},
+                    reader_case{"ANegativeCatch", "2\n" + row(2000) + row(2001, "-1"),
+                                "Data row 2 column 87 is -1; observed biomass and catch must be "
+                                ">= 0"},
+                    reader_case{"ANonPositiveCount", "0\n", "nyrs is 0; it must be at least 1"},
+                    reader_case{"AFractionalCount", "2.5\n", "nyrs: \"2.5\" is not an integer"},
+                    reader_case{"Empty", "", "the file ends before nyrs"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -14,16 +14,16 @@ struct data_file_contents {
   std::vector<std::vector<std::string>> row_texts;
 };
 
-// What is wrong with a data file, the file named first.
+// What is wrong with a data file, in the words shoal prints for it, naming the file.
 class data_file_error : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// Reads the year count and that many rows of 87 numbers. '#' starts a comment to the end of
-// its line where a number could start; carriage returns are ignored. A missing file, a year
-// count that is not a positive whole number, too few numbers or a word that is not wholly a
-// number is a data_file_error. What follows the rows is not read, as the model does not.
+// Reads the year count and that many rows of 87 numbers through the model's own reader
+// (model_data), so that a file reads here exactly when shoal would fit it: a missing file, a
+// malformed or missing number, or observations the model refuses are a data_file_error. What
+// follows the rows is not used; the model warns of it on the error stream, as shoal does.
 data_file_contents read_data_file(const std::filesystem::path& file);
 
 // The text of a data file holding the rows given: the year count, then one row per line.
