@@ -12,6 +12,14 @@
 
 struct model_parameter;
 
+// How well the last evaluation fits, as the objective summary prints it: the negative
+// log-likelihood of the residuals and the AIC with its small-sample correction (AICc, which
+// the summary calls "AIC"). Neither is finite unless the objective is above 0.
+struct likelihood_summary {
+  double negative_log_likelihood;
+  double aic;
+};
+
 // The multi-stock surplus-production model: P and F modelled as totals over the areas GB,
 // GOM and SNE and split by observed area shares; B and S modelled area by area.
 // Its parameter objects and reported quantities enter the installed run context as it is
@@ -33,6 +41,10 @@ class model_parameters : public model_data, public model_interface {
   // output unless set otherwise. A stream in a failed state formats nothing. The stream must
   // outlive the model or be replaced before it goes.
   void set_console(std::ostream& console) { console_ = &console; }
+  // From the objective f of the last evaluation, y fitted observations and p parameters.
+  likelihood_summary likelihood() const { return likelihood(value(p)); }
+  // The same with another count of parameters in the AIC (those a run estimated).
+  likelihood_summary likelihood(double parameter_count) const;
 
   // Estimated parameters, in declaration order (the order of every parameter file). Their
   // names, start values, bounds and phases, and the natural-scale value and reported

@@ -128,6 +128,14 @@ void model_parameters::project_years(const dynamics_parameters<T>& q) {
   fpenS_SNE = penalties.S_SNE;
 }
 
+// They take no part in the fit, so plain arithmetic serves.
+likelihood_summary model_parameters::likelihood(double parameter_count) const {
+  const double negative_log_likelihood = (0.5 * value(y)) * std::log(value(f));
+  const double aic = 2 * negative_log_likelihood +
+                     (2 * parameter_count) * (value(y) / ((value(y) - parameter_count) - 1));
+  return {negative_log_likelihood, aic};
+}
+
 void model_parameters::print_penalty_messages(std::ostream& os) const {
   print_penalty(os, "FPEN P_tot=", fpenP_tot);
   print_penalty(os, "FPEN F_tot=", fpenF_tot);
@@ -157,10 +165,7 @@ void model_parameters::compute_objective(std::ostream& os) {
   f = ((((((ssqP_tot + ssqF_tot) + ssqB_GB) + ssqB_GOM) + ssqB_SNE) + ssqS_GOM) + ssqS_SNE) +
       ssqS_GB;
 
-  // Printed only; they take no part in the fit, so plain arithmetic serves.
-  const double negative_log_likelihood = (0.5 * value(y)) * std::log(value(f));
-  const double aic =
-      2 * negative_log_likelihood + (2 * value(p)) * (value(y) / ((value(y) - value(p)) - 1));
+  const likelihood_summary fit = likelihood();
 
   write_number_line(os, "obj func value - SSR", '\t', value(f));
   write_number_line(os, "ssqP_tot  ", '\t', value(ssqP_tot));
@@ -172,7 +177,7 @@ void model_parameters::compute_objective(std::ostream& os) {
   write_number_line(os, "ssqS_GOM  ", '\t', value(ssqS_GOM));
   write_number_line(os, "ssqS_SNE  ", '\t', value(ssqS_SNE));
   os << std::endl;
-  write_number_line(os, "Negative Ln Likelihood (-Ln(L))", '\t', negative_log_likelihood);
-  write_number_line(os, "AIC", '\t', aic);
+  write_number_line(os, "Negative Ln Likelihood (-Ln(L))", '\t', fit.negative_log_likelihood);
+  write_number_line(os, "AIC", '\t', fit.aic);
   os << std::endl;
 }

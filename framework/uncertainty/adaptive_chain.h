@@ -1,7 +1,7 @@
 #pragma once
 
+#include "framework/uncertainty/chain_state.h"
 #include "framework/uncertainty/chain_target.h"
-#include "framework/uncertainty/mcmc_chain.h"
 #include "linalg/dvector.h"
 
 class adaptive_kernel;

@@ -4,6 +4,7 @@
 
 #include "base/console_keys.h"
 #include "framework/uncertainty/bounded_steps.h"
+#include "framework/uncertainty/chain_state.h"
 #include "framework/uncertainty/mcmc_options.h"
 #include "linalg/dmatrix.h"
 #include "linalg/dvector.h"
@@ -11,39 +12,6 @@
 class objective_evaluator;
 class mcmc_histograms;
 class saved_chain_writer;
-
-// Where a chain stands. The parameters are on their own (bounded) scale.
-struct chain_state {
-  dvector parameters;
-  // -f at the parameters: the log posterior density up to a constant.
-  double log_density = 0.0;
-  // The sampled reported quantities at the parameters.
-  dvector reported;
-  // The proposal's lower Cholesky factor, its inverse, and the factor by which the step
-  // size has been rescaled since the factor was computed.
-  dmatrix factor;
-  dmatrix inverse_factor;
-  double step_scale = 1.0;
-  // The random generator's seed variable.
-  int32_t seed = 0;
-  long iterations = 0;
-  long proposals = 0;
-  long accepted = 0;
-  // Sums over the iterations of the parameters and of their outer products. The products
-  // are symmetric, so only the lower triangle (j <= i) is summed: product_sum(i, j) reads it
-  // for any i and j.
-  dvector parameter_sums;
-  dmatrix product_sums;
-
-  double product_sum(int i, int j) const {
-    return i >= j ? product_sums(i, j) : product_sums(j, i);
-  }
-
-  // Multiplies the step size by multiplier.
-  void rescale_steps(double multiplier);
-  // Adds the current parameters to the sums and counts the iteration.
-  void add_to_sums();
-};
 
 // The Metropolis-Hastings random walk: each iteration proposes a bounded step from the
 // current parameters and accepts it with the probability the posterior and the proposal

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "framework/uncertainty/mcmc_chain.h"
+#include "framework/uncertainty/chain_state.h"
 #include "framework/uncertainty/mcmc_options.h"
 
 class mcmc_histograms;

@@ -21,25 +21,21 @@
 
 namespace {
 
-// AIC with the small-sample correction, for p parameters and y observations.
-double aicc(double nll, double p, double y) {
-  return 2.0 * nll + 2.0 * p * (y / (y - p - 1.0));
-}
-
 // The negative log-likelihood and AICc the model prints with every evaluation ("aic", kept
 // under its old name too), counting the model's declared parameters; and the AICc of the
 // parameters the run estimated where that count differs.
 nlohmann::ordered_json objective_summary(const model_session& session) {
   const double f = session.evaluate(session.estimate());
-  const double p = value(session.model().p);
-  const double y = value(session.model().y);
-  const double nll = 0.5 * y * std::log(f);
-  const double declared = aicc(nll, p, y);
-  nlohmann::ordered_json summary = {{"f", f},           {"nll", nll},        {"aic", declared},
-                                    {"aicc", declared}, {"observations", y}, {"parameters", p}};
+  const model_parameters& model = session.model();
+  const double p = value(model.p);
+  const double y = value(model.y);
+  const likelihood_summary fit = model.likelihood();
+  const double nll = fit.negative_log_likelihood;
+  nlohmann::ordered_json summary = {{"f", f},          {"nll", nll},        {"aic", fit.aic},
+                                    {"aicc", fit.aic}, {"observations", y}, {"parameters", p}};
   if (session.active_count() != static_cast<int>(p)) {
     summary["estimated_parameters"] = session.active_count();
-    summary["aicc_estimated"] = aicc(nll, session.active_count(), y);
+    summary["aicc_estimated"] = model.likelihood(session.active_count()).aic;
   }
   if (!std::isfinite(nll)) summary["reason"] = "the log-likelihood needs an objective above 0";
   return summary;
