@@ -7,16 +7,27 @@
 
 #include "base/hooks.h"
 #include "framework/core/data_items.h"
+#include "model/data_columns.h"
 
 namespace {
 
-constexpr int data_columns = 87;
+constexpr int data_columns = data_file_columns;
 
-// Adds the columns left to right in the order given: the order fixes the rounding.
-dvector sum_columns(const dmatrix& data, std::initializer_list<int> columns) {
-  auto next = columns.begin();
-  dvector total = column(data, *next);
-  for (++next; next != columns.end(); ++next) total = total + column(data, *next);
+// Adds the component columns of the groups left to right in the order given: the order fixes
+// the rounding.
+dvector sum_columns(const dmatrix& data, std::initializer_list<component_columns> groups) {
+  dvector total;
+  bool first = true;
+  for (const component_columns& group : groups) {
+    for (int c = group.first; c < group.first + group.count; ++c) {
+      if (first) {
+        total = column(data, c);
+        first = false;
+      } else {
+        total = total + column(data, c);
+      }
+    }
+  }
   return total;
 }
 
@@ -101,37 +112,27 @@ void model_data::check_observations() const {
 
 void model_data::derive_series() {
   const dmatrix& d = Data;
-  obs_bio_B_GB = sum_columns(d, {2, 3, 4, 5});
-  obs_catch_B_GB = sum_columns(d, {17, 18, 19, 20});
-  obs_bio_S_GB = sum_columns(d, {6, 7});
-  obs_catch_S_GB = sum_columns(d, {21, 22});
-  obs_bio_S_GOM = sum_columns(d, {36, 37});
-  obs_catch_S_GOM = sum_columns(d, {51, 52});
-  obs_bio_S_SNE = sum_columns(d, {65});
-  obs_catch_S_SNE = sum_columns(d, {78});
-  obs_bio_B_GOM = sum_columns(d, {32, 33, 34, 35});
-  obs_catch_B_GOM = sum_columns(d, {47, 48, 49, 50});
-  obs_bio_B_SNE = sum_columns(d, {62, 63, 64});
-  obs_catch_B_SNE = sum_columns(d, {75, 76, 77});
-  obs_bio_P_GB = sum_columns(d, {14, 15, 16});
-  obs_catch_P_GB = sum_columns(d, {29, 30, 31});
-  obs_bio_P_GOM = sum_columns(d, {44, 45, 46});
-  obs_catch_P_GOM = sum_columns(d, {59, 60, 61});
-  obs_bio_P_SNE = sum_columns(d, {72, 73, 74});
-  obs_catch_P_SNE = sum_columns(d, {85, 86, 87});
-  obs_bio_F_GB = sum_columns(d, {8, 9, 10, 11, 12, 13});
-  obs_catch_F_GB = sum_columns(d, {23, 24, 25, 26, 27, 28});
-  obs_bio_F_GOM = sum_columns(d, {38, 39, 40, 41, 42, 43});
-  obs_catch_F_GOM = sum_columns(d, {53, 54, 55, 56, 57, 58});
-  obs_bio_F_SNE = sum_columns(d, {66, 67, 68, 69, 70, 71});
-  obs_catch_F_SNE = sum_columns(d, {79, 80, 81, 82, 83, 84});
-  obs_bio_P_tot = sum_columns(d, {14, 15, 16, 44, 45, 46, 72, 73, 74});
+  for (const observed_columns& entry : observed_column_table) {
+    this->*entry.observed_biomass = sum_columns(d, {entry.biomass});
+    this->*entry.observed_catch = sum_columns(d, {entry.catches});
+  }
+  const auto in = [](data_stock stock, data_area area) -> const observed_columns& {
+    return observed_columns_of(stock, area);
+  };
+  using a = data_area;
+  obs_bio_P_tot =
+      sum_columns(d, {in(data_stock::P, a::GB).biomass, in(data_stock::P, a::GOM).biomass,
+                      in(data_stock::P, a::SNE).biomass});
   // The catch total of P adds the GOM columns first, unlike every other total.
-  obs_catch_P_tot = sum_columns(d, {59, 60, 61, 29, 30, 31, 85, 86, 87});
+  obs_catch_P_tot =
+      sum_columns(d, {in(data_stock::P, a::GOM).catches, in(data_stock::P, a::GB).catches,
+                      in(data_stock::P, a::SNE).catches});
   obs_bio_F_tot =
-      sum_columns(d, {8, 9, 10, 11, 12, 13, 38, 39, 40, 41, 42, 43, 66, 67, 68, 69, 70, 71});
+      sum_columns(d, {in(data_stock::F, a::GB).biomass, in(data_stock::F, a::GOM).biomass,
+                      in(data_stock::F, a::SNE).biomass});
   obs_catch_F_tot =
-      sum_columns(d, {23, 24, 25, 26, 27, 28, 53, 54, 55, 56, 57, 58, 79, 80, 81, 82, 83, 84});
+      sum_columns(d, {in(data_stock::F, a::GB).catches, in(data_stock::F, a::GOM).catches,
+                      in(data_stock::F, a::SNE).catches});
   check_sums_are_finite();
   check_total_biomass(obs_bio_P_tot, "P");
   check_total_biomass(obs_bio_F_tot, "F");

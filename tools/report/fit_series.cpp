@@ -4,74 +4,20 @@
 
 #include "ad/derivatives.h"
 #include "ad/recording_scope.h"
+#include "model/series_table.h"
 #include "tools/report/model_session.h"
 
-const std::array<const char*, fitted_series_count> fitted_series_names = {
-    "P_tot", "F_tot", "B_GB", "B_GOM", "B_SNE", "S_GB", "S_GOM", "S_SNE"};
+const std::array<const char*, fitted_series_count> fitted_series_names = [] {
+  std::array<const char*, fitted_series_count> names{};
+  for (int s = 0; s < fitted_series_count; ++s) names[s] = fitted_series_table[s].name;
+  return names;
+}();
 
 namespace {
-
-using observed_member = dvector model_data::*;
-using predicted_member = named_dvar_vector model_parameters::*;
 
 constexpr double z95 = 1.959963984540054;
 // At most this many dependent variables can be declared at once.
 constexpr int dependent_batch = 200;
-
-struct fitted_series_members {
-  observed_member observed;
-  predicted_member predicted;
-};
-
-const std::array<fitted_series_members, fitted_series_count> fitted_members = {{
-    {&model_data::obs_bio_P_tot, &model_parameters::pred_bio_P_tot},
-    {&model_data::obs_bio_F_tot, &model_parameters::pred_bio_F_tot},
-    {&model_data::obs_bio_B_GB, &model_parameters::pred_bio_B_GB},
-    {&model_data::obs_bio_B_GOM, &model_parameters::pred_bio_B_GOM},
-    {&model_data::obs_bio_B_SNE, &model_parameters::pred_bio_B_SNE},
-    {&model_data::obs_bio_S_GB, &model_parameters::pred_bio_S_GB},
-    {&model_data::obs_bio_S_GOM, &model_parameters::pred_bio_S_GOM},
-    {&model_data::obs_bio_S_SNE, &model_parameters::pred_bio_S_SNE},
-}};
-
-// An area's biomass of a stock modelled in total: its share times the predicted total.
-struct area_series {
-  const char* name;
-  observed_member observed;
-  predicted_member share;
-  int total_series;
-};
-
-const std::array<area_series, 6> area_members = {{
-    {"P_GB", &model_data::obs_bio_P_GB, &model_parameters::prop_GB_P, 0},
-    {"P_GOM", &model_data::obs_bio_P_GOM, &model_parameters::prop_GOM_P, 0},
-    {"P_SNE", &model_data::obs_bio_P_SNE, &model_parameters::prop_SNE_P, 0},
-    {"F_GB", &model_data::obs_bio_F_GB, &model_parameters::prop_GB_F, 1},
-    {"F_GOM", &model_data::obs_bio_F_GOM, &model_parameters::prop_GOM_F, 1},
-    {"F_SNE", &model_data::obs_bio_F_SNE, &model_parameters::prop_SNE_F, 1},
-}};
-
-struct catch_series {
-  const char* name;
-  observed_member observed;
-};
-
-const std::array<catch_series, 14> catch_members = {{
-    {"P_tot", &model_data::obs_catch_P_tot},
-    {"F_tot", &model_data::obs_catch_F_tot},
-    {"B_GB", &model_data::obs_catch_B_GB},
-    {"B_GOM", &model_data::obs_catch_B_GOM},
-    {"B_SNE", &model_data::obs_catch_B_SNE},
-    {"S_GB", &model_data::obs_catch_S_GB},
-    {"S_GOM", &model_data::obs_catch_S_GOM},
-    {"S_SNE", &model_data::obs_catch_S_SNE},
-    {"P_GB", &model_data::obs_catch_P_GB},
-    {"P_GOM", &model_data::obs_catch_P_GOM},
-    {"P_SNE", &model_data::obs_catch_P_SNE},
-    {"F_GB", &model_data::obs_catch_F_GB},
-    {"F_GOM", &model_data::obs_catch_F_GOM},
-    {"F_SNE", &model_data::obs_catch_F_SNE},
-}};
 
 std::vector<double> to_vector(const dvector& values) {
   return std::vector<double>(values.begin(), values.end());
@@ -113,7 +59,7 @@ Eigen::MatrixXd predicted_biomass(const model_session& session) {
   const model_parameters& model = session.model();
   Eigen::MatrixXd predictions(fitted_series_count, model.nyrs);
   for (int s = 0; s < fitted_series_count; ++s) {
-    const dvar_vector& series = model.*fitted_members[s].predicted;
+    const dvar_vector& series = model.*fitted_series_table[s].predicted_biomass;
     for (int t = 1; t <= model.nyrs; ++t) predictions(s, t - 1) = value(series(t));
   }
   return predictions;
@@ -129,7 +75,7 @@ Eigen::MatrixXd prediction_gradients(const model_session& session) {
   for (int first = 0; first < count; first += dependent_batch) {
     const int last = std::min(first + dependent_batch, count);
     for (int k = first; k < last; ++k) {
-      const dvar_vector& series = model.*fitted_members[k / model.nyrs].predicted;
+      const dvar_vector& series = model.*fitted_series_table[k / model.nyrs].predicted_biomass;
       add_dependent_variable(series(k % model.nyrs + 1));
     }
     const dmatrix rows = dependent_jacobian(n);
@@ -163,10 +109,11 @@ nlohmann::ordered_json fit_series(const model_session& session, const Eigen::Mat
   nlohmann::ordered_json fit = nlohmann::ordered_json::array();
   std::vector<std::vector<std::array<double, 2>>> total_bands(fitted_series_count);
   for (int s = 0; s < fitted_series_count; ++s) {
-    const std::vector<double> predicted = values_of(model.*fitted_members[s].predicted);
+    const std::vector<double> predicted =
+        values_of(model.*fitted_series_table[s].predicted_biomass);
     nlohmann::ordered_json entry =
         series_entry(fitted_series_names[s], "biomass", years,
-                     to_vector(model.*fitted_members[s].observed), predicted);
+                     to_vector(model.*fitted_series_table[s].observed_biomass), predicted);
     if (with_bands) {
       for (int t = 0; t < years_count; ++t) {
         const auto band = delta_band(predictions(s, t),
@@ -177,26 +124,31 @@ nlohmann::ordered_json fit_series(const model_session& session, const Eigen::Mat
     }
     fit.push_back(entry);
   }
-  for (const area_series& area : area_members) {
+  for (const area_part& area : area_part_table) {
     const dvar_vector& share = model.*area.share;
     std::vector<double> predicted;
     for (int t = 1; t <= years_count; ++t) {
-      predicted.push_back(value(share(t)) * predictions(area.total_series, t - 1));
+      predicted.push_back(value(share(t)) * predictions(area.total, t - 1));
     }
-    nlohmann::ordered_json entry =
-        series_entry(area.name, "area biomass", years, to_vector(model.*area.observed), predicted);
+    nlohmann::ordered_json entry = series_entry(area.name, "area biomass", years,
+                                                to_vector(model.*area.observed_biomass), predicted);
     if (with_bands) {
       for (int t = 1; t <= years_count; ++t) {
-        const auto& band = total_bands[area.total_series][t - 1];
+        const auto& band = total_bands[area.total][t - 1];
         entry["band95"].push_back({value(share(t)) * band[0], value(share(t)) * band[1]});
       }
     }
     fit.push_back(entry);
   }
-  for (const catch_series& series : catch_members) {
-    fit.push_back(series_entry(series.name, "catch", years, to_vector(model.*series.observed), {}));
+  for (const fitted_series& series : fitted_series_table) {
+    fit.push_back(
+        series_entry(series.name, "catch", years, to_vector(model.*series.observed_catch), {}));
   }
-  for (const area_series& area : area_members) {
+  for (const area_part& area : area_part_table) {
+    fit.push_back(
+        series_entry(area.name, "catch", years, to_vector(model.*area.observed_catch), {}));
+  }
+  for (const area_part& area : area_part_table) {
     fit.push_back(series_entry(area.name, "share", years, values_of(model.*area.share), {}));
   }
   return fit;

@@ -3,23 +3,21 @@
 #include <array>
 #include <string>
 
-// Where each observed series lies in a row of the model's data file: column 1 holds the
-// year; each area block (GB, GOM, SNE) holds the biomass of B, S, F and P, then their
-// catch, each series split over one to six component columns that the model adds up.
-enum class stock { P, F, B, S };
-enum class area { GB, GOM, SNE };
+#include "model/data_columns.h"
+
+// Where each observed series lies in a row of the model's data file: the model's own column
+// table (model/data_columns.h).
+using stock = data_stock;
+using area = data_area;
 enum class observation { biomass, catch_taken };
 
 inline constexpr std::array<stock, 4> all_stocks = {stock::P, stock::F, stock::B, stock::S};
 inline constexpr std::array<area, 3> all_areas = {area::GB, area::GOM, area::SNE};
 
-inline constexpr int data_columns = 87;
+inline constexpr int data_columns = data_file_columns;
 inline constexpr int year_column = 1;
 
-struct column_group {
-  int first;
-  int count;
-};
+using column_group = component_columns;
 
 column_group columns_of(observation kind, stock s, area a);
 
