@@ -1,3 +1,4 @@
+#include <iostream>
 #include <utility>
 
 #include "ad/gradient_structure.h"
@@ -8,6 +9,7 @@
 #include "framework/driver/function_minimizer.h"
 #include "framework/driver/run_startup.h"
 #include "model/model_parameters.h"
+#include "model/parameter_controls.h"
 
 int main(int argc, char** argv) {
   install_console_output();
@@ -15,6 +17,13 @@ int main(int argc, char** argv) {
   open_startup_files();
   gradient_structure::set_NO_DERIVATIVES();
   const run_startup startup(argc, argv);
+  try {
+    check_parameter_controls(startup.inputs().controls);
+  } catch (const control_file_error& error) {
+    std::cerr << error.what() << '\n';
+    return 1;
+  }
+  record_parameter_controls(startup.inputs().controls, startup.inputs().program_name.str());
   // The data are read and checked before the workspace creates its files.
   model_data data(startup.inputs());
   const long array_memory_size = 150000;

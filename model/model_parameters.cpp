@@ -5,6 +5,8 @@
 #include <utility>
 #include <variant>
 
+#include "framework/core/run_context.h"
+#include "model/parameter_controls.h"
 #include "model/parameter_table.h"
 
 namespace {
@@ -17,14 +19,18 @@ dvector log_with_offset(const dvector& observed) {
   return result;
 }
 
+// Each parameter with the model's phase and bounds, or those of its control line.
 void declare(param_init_bounded_number& object, const bounded_parameter& kind,
-             const model_parameter& parameter) {
-  object.allocate(kind.lower_bound, kind.upper_bound, parameter.phase, parameter.name);
+             const model_parameter& parameter, const parameter_control* control) {
+  const bool bounds_given = control != nullptr && control->bounds;
+  object.allocate(bounds_given ? control->bounds->lower : kind.lower_bound,
+                  bounds_given ? control->bounds->upper : kind.upper_bound,
+                  control != nullptr ? control->phase : parameter.phase, parameter.name);
 }
 
 void declare(param_init_number& object, const unbounded_parameter&,
-             const model_parameter& parameter) {
-  object.allocate(parameter.phase, parameter.name);
+             const model_parameter& parameter, const parameter_control* control) {
+  object.allocate(control != nullptr ? control->phase : parameter.phase, parameter.name);
 }
 
 }  // namespace
@@ -52,9 +58,12 @@ model_parameters::model_parameters(model_data data)
 }
 
 void model_parameters::declare_parameters() {
+  const parameter_controls& controls = current_inputs().controls;
+  check_parameter_controls(controls);
   for (const model_parameter& parameter : model_parameter_table) {
     parameter.object_in(*this).set_start_value(parameter.start_value);
-    std::visit([&](const auto& kind) { declare(this->*kind.object, kind, parameter); },
+    const parameter_control* control = controls.find(parameter.name);
+    std::visit([&](const auto& kind) { declare(this->*kind.object, kind, parameter, control); },
                parameter.kind);
     if (parameter.has_natural_value()) {
       named_dvariable& natural = this->*parameter.natural_value;

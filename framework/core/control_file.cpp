@@ -41,6 +41,12 @@ double bound_value(const std::string& token, const char* which, const std::strin
 
 }  // namespace
 
+const parameter_control* parameter_controls::find(const std::string& name) const {
+  for (const parameter_control& line : lines)
+    if (line.name == name) return &line;
+  return nullptr;
+}
+
 std::string control_line_message(const std::string& file_name, int line,
                                  const std::string& problem) {
   return file_name + ": line " + std::to_string(line) + ": " + problem;

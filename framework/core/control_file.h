@@ -28,6 +28,16 @@ struct parameter_control {
   int line;
 };
 
+// What a run was given with "-ctl FILE": the file's name, for messages, and its lines.
+struct parameter_controls {
+  std::string file_name;
+  std::vector<parameter_control> lines;
+
+  bool given() const { return !file_name.empty(); }
+  // The line for the parameter of that name, or null.
+  const parameter_control* find(const std::string& name) const;
+};
+
 // A control file that cannot be used; the message names the file and, where there is one,
 // the line and what is wrong with it.
 class control_file_error : public std::runtime_error {

@@ -58,6 +58,8 @@ const std::vector<option_entry> further = {
     {"-help", arg::none, "-help", "the usage text, as -?"},
     {"--help-all", arg::none, "--help-all", "the usage text and this list of further options"},
     {"-wd", arg::required, "-wd DIR", "keep the files named after the program in DIR"},
+    {"-ctl", arg::required, "-ctl FILE",
+     "estimate with the phases and bounds of FILE: lines NAME PHASE [LOWER UPPER]"},
     {"-mcadapt", arg::optional, "-mcadapt [N]",
      "with -mcmc: adaptive-covariance chain, the first N draws burn-in (default a third)"},
     {"-mcnll", arg::none, "-mcnll", "with -mcadapt: the chain draws from exp(-NLL), not exp(-f)"},

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <iostream>
+#include <utility>
 
 #include "base/hooks.h"
 #include "base/open_failure.h"
@@ -66,6 +67,24 @@ std::unique_ptr<cifstream> open_text(const adstring& name) {
 }
 
 constexpr const char* binary_description = "binary inoput par file";
+
+// A control file changes what is estimated: a run that cannot read the one it was given
+// would estimate something else than it was asked to, so it does not start.
+parameter_controls read_controls_of(const command_line& command) {
+  const int index = command.find("-ctl");
+  if (index < 0) return {};
+  if (index + 1 >= command.size() || command[index + 1][0] == '-') {
+    std::cerr << "Invalid option -ctl: it needs the name of a control file\n";
+    fatal_exit(1);
+  }
+  const std::string file_name = command[index + 1];
+  try {
+    return {file_name, read_control_file(file_name)};
+  } catch (const control_file_error& error) {
+    std::cerr << error.what() << '\n';
+    fatal_exit(1);
+  }
+}
 constexpr const char* text_description = "ascii inoput par file";
 
 }  // namespace
@@ -93,6 +112,7 @@ run_inputs run_inputs::named_from(const command_line& command) {
 }
 
 void run_inputs::open_files(const command_line& command) {
+  controls = read_controls_of(command);
   adstring data_name = program_name + ".dat";
   if (command.size() > 1) {
     const int index = command.find("-ind");
@@ -120,8 +140,10 @@ void run_inputs::open_files(const command_line& command) {
 
 run_inputs run_inputs::from_paths(const std::string& data_file,
                                   const std::optional<std::string>& binary_estimates_file,
-                                  const std::string& scratch_directory) {
+                                  const std::string& scratch_directory,
+                                  parameter_controls controls) {
   run_inputs inputs;
+  inputs.controls = std::move(controls);
   adstring directory = scratch_directory.c_str();
   if (directory.length() == 0 || directory(directory.length()) != '/') directory += "/";
   inputs.working_directory_given = true;

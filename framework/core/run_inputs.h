@@ -8,6 +8,7 @@
 #include "base/text_output_file.h"
 #include "framework/core/binary_stream.h"
 #include "framework/core/cifstream.h"
+#include "framework/core/control_file.h"
 
 class command_line;
 
@@ -25,12 +26,18 @@ struct run_inputs {
   std::unique_ptr<uistream> binary_parameter_stream;
   std::unique_ptr<text_output_file> log_stream;
 
+  // How the parameters are estimated where the run says otherwise than the model's table
+  // ("-ctl FILE"); none given otherwise.
+  parameter_controls controls;
+
   // A command line's inputs come in two steps, so that the run's directory can be locked
   // between them.
   // The base name from the program path and "-wd"; an unusable "-wd" is reported on the
   // error stream and ignored.
   static run_inputs named_from(const command_line& command);
-  // Opens the data file, the log file and the start files, each name chosen from
+  // Reads the control file of "-ctl FILE" first, so that a control file that cannot be used
+  // ends the process with exit code 1, naming it and its line, before any input is opened.
+  // Then opens the data file, the log file and the start files, each name chosen from
   // program_name and the options "-ind", "-binp" and "-ainp". A named start file that cannot
   // be opened, or one under its default name that exists but cannot be opened, ends the
   // process with exit code 1. Every failed open is followed by the reason on the error
@@ -38,9 +45,11 @@ struct run_inputs {
   void open_files(const command_line& command);
 
   // The inputs of a model built by a tool: the data file, optionally a binary start file
-  // (the estimates of a run), and a scratch directory that takes the log and every file the
-  // model writes, under the base name "shoal". Failures are reported as open_files does.
+  // (the estimates of a run), a scratch directory that takes the log and every file the
+  // model writes, under the base name "shoal", and the controls the run was made with.
+  // Failures are reported as open_files does.
   static run_inputs from_paths(const std::string& data_file,
                                const std::optional<std::string>& binary_estimates_file,
-                               const std::string& scratch_directory);
+                               const std::string& scratch_directory,
+                               parameter_controls controls = {});
 };

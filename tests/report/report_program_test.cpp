@@ -156,8 +156,7 @@ TEST_F(ReportOfAFullRun, ProvenanceHasTheDigestOfEveryInput) {
 TEST_F(ReportOfAFullRun, TablesGoToCsvFilesOnRequest) {
   std::filesystem::create_directory(run_->directory() / "tables");
   ASSERT_EQ(run_->run_report({"--out", "again", "--csv", "tables"}), 0) << run_->standard_error();
-  EXPECT_EQ(run_->standard_output(),
-            "Summary: again.json\nPage: again.html\nTables: tables\n");
+  EXPECT_EQ(run_->standard_output(), "Summary: again.json\nPage: again.html\nTables: tables\n");
   const std::vector<std::string> parameters = run_->lines("tables/parameters.csv");
   ASSERT_EQ(parameters.size(), 34u);
   EXPECT_EQ(parameters[1].rfind("log_r_P_tot,1,true,", 0), 0u) << parameters[1];
@@ -178,6 +177,36 @@ TEST_F(ReportOfAFullRun, PageIsSelfContained) {
   EXPECT_FALSE(contains(page, "sourceMappingURL"));
   EXPECT_TRUE(
       contains(page, "<script type=\"application/json\" id=\"report-data\">{\"schema\":1,"));
+}
+
+// A run made with -ctl is reported with its own phases and bounds, from its control record.
+TEST(ReportOfAControlledRun, ShowsThePhasesAndBoundsInForceAndCountsTheEstimated) {
+  report_run run;
+  run.write_file("model.ctl", "log_alpha_fp_GOM -1\nlog_r_P_tot 1 -3 -0.5\n");
+  ASSERT_EQ(run.run_shoal({"-nohess", "-ctl", "model.ctl"}), 0) << run.standard_error();
+  ASSERT_EQ(run.run_report(), 0) << run.standard_error();
+  const ordered_json report = run.summary();
+  EXPECT_EQ(report["run"]["control_file"], "model.ctl");
+  EXPECT_EQ(report["run"]["active_parameters"], 29);
+  const ordered_json& parameters = report["parameters"];
+  EXPECT_EQ(parameters[0]["name"], "log_r_P_tot");
+  EXPECT_EQ(parameters[0]["lower"].get<double>(), -3);
+  EXPECT_EQ(parameters[0]["upper"].get<double>(), -0.5);
+  EXPECT_EQ(parameters[32]["name"], "log_alpha_fp_GOM");
+  EXPECT_EQ(parameters[32]["phase"], -1);
+  EXPECT_FALSE(parameters[32]["active"].get<bool>());
+  // y = 80 observations, 29 estimated: AICc = 2 nll + 2·29·80/50.
+  const ordered_json& objective = report["objective"];
+  EXPECT_EQ(objective["estimated_parameters"], 29);
+  EXPECT_NEAR(objective["aicc_estimated"].get<double>(),
+              2 * objective["nll"].get<double>() + 58.0 * 80 / 50, 1e-9);
+
+  std::filesystem::remove(run.directory() / "shoal.ctr");
+  EXPECT_EQ(run.run_report(), 1);
+  EXPECT_TRUE(contains(run.standard_error(),
+                       "records 29 estimated parameters, but the model has "
+                       "30 in its last phase"))
+      << run.standard_error();
 }
 
 // A run stopped long before the minimum, by a loose criterion.

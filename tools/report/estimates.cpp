@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "ad/recording_scope.h"
 #include "framework/core/bounded_transform.h"
+#include "framework/core/param_init_number.h"
 #include "framework/core/parameter_registry.h"
 #include "model/parameter_table.h"
 #include "tools/report/model_session.h"
@@ -16,15 +18,23 @@ constexpr double z95 = 1.959963984540054;
 // The transform rises with y up to here (sin(1.570795 y) peaks at y = (pi / 2) / 1.570795).
 constexpr double rising_limit = 1.5707963267948966 / 1.570795;
 
-const bounded_parameter* bounds_of(const model_parameter& definition) {
-  return std::get_if<bounded_parameter>(&definition.kind);
+struct bounds {
+  double lower_bound;
+  double upper_bound;
+};
+
+// The bounds the run estimated parameter i within: the model's, or its control file's.
+std::optional<bounds> bounds_in_force(int i) {
+  const auto* bounded =
+      dynamic_cast<const param_init_bounded_number*>(&parameter_registry::object(i));
+  if (bounded == nullptr) return std::nullopt;
+  return bounds{bounded->lower_bound, bounded->upper_bound};
 }
 
-bool at_bound(const model_parameter& definition, double value) {
-  const bounded_parameter* bounds = bounds_of(definition);
-  if (bounds == nullptr) return false;
-  const double margin = bound_margin * (bounds->upper_bound - bounds->lower_bound);
-  return value - bounds->lower_bound < margin || bounds->upper_bound - value < margin;
+bool at_bound(const std::optional<bounds>& range, double value) {
+  if (!range) return false;
+  const double margin = bound_margin * (range->upper_bound - range->lower_bound);
+  return value - range->lower_bound < margin || range->upper_bound - value < margin;
 }
 
 }  // namespace
@@ -56,22 +66,22 @@ nlohmann::ordered_json parameter_estimates(const model_session& session,
   int active_index = 0;
   for (int i = 0; i < parameter_count; ++i) {
     const model_parameter& definition = model_parameter_table[i];
-    const bounded_parameter* bounds = bounds_of(definition);
+    const std::optional<bounds> range = bounds_in_force(i);
     const bool active = parameter_registry::object(i).active();
     const double value = natural_values[i];
     nlohmann::ordered_json entry = {{"name", definition.name},
                                     {"value", value},
                                     {"lower", nullptr},
                                     {"upper", nullptr},
-                                    {"phase", definition.phase},
+                                    {"phase", parameter_registry::object(i).phase_start},
                                     {"active", active},
                                     {"sd", nullptr},
                                     {"cv", nullptr},
                                     {"ci95", nullptr},
-                                    {"at_bound", at_bound(definition, value)}};
-    if (bounds != nullptr) {
-      entry["lower"] = bounds->lower_bound;
-      entry["upper"] = bounds->upper_bound;
+                                    {"at_bound", at_bound(range, value)}};
+    if (range) {
+      entry["lower"] = range->lower_bound;
+      entry["upper"] = range->upper_bound;
     }
     if (active && inputs.sd_report.available) {
       const double sd = inputs.sd_rows[active_index].sd;
@@ -82,8 +92,8 @@ nlohmann::ordered_json parameter_estimates(const model_session& session,
       const double sd_y = inputs.covariance_status.available
                               ? std::sqrt(inputs.covariance(active_index, active_index))
                               : sd / std::abs(slopes(active_index));
-      if (bounds != nullptr) {
-        const auto interval = bounded_interval(y, sd_y, bounds->lower_bound, bounds->upper_bound);
+      if (range) {
+        const auto interval = bounded_interval(y, sd_y, range->lower_bound, range->upper_bound);
         entry["ci95"] = {interval[0], interval[1]};
       } else {
         entry["ci95"] = {value - z95 * sd_y, value + z95 * sd_y};

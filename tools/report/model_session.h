@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "ad/gradient_structure.h"
 #include "framework/core/objective_evaluator.h"
@@ -12,10 +13,11 @@
 
 class run_files;
 
-// The model of a finished run, built in this process from the run's data file with every
-// parameter at its final estimate (".bar"), in the active set of the last phase. The model
-// writes nothing into the run's directory: its log, work and temporary files go to a scratch
-// directory that lives as long as the session, and its per-evaluation console lines go
+// The model of a finished run, with the phases and bounds the run was made with (its
+// control record, run_files::control_record, when it has one), built in this process from the run's
+// data file with every parameter at its final estimate (".bar"), in the active set of the last
+// phase. The model writes nothing into the run's directory: its log, work and temporary files go to
+// a scratch directory that lives as long as the session, and its per-evaluation console lines go
 // nowhere. Only one session can exist at a time.
 class model_session {
  public:
@@ -33,6 +35,9 @@ class model_session {
   int active_count() const { return estimate_.size(); }
   // The gradient criterion of the last phase, as shoal would apply it.
   double gradient_criterion() const;
+  // The control file the run was made with (-ctl), as its record names it; empty for a run
+  // with the model's own phases and bounds.
+  const std::string& control_file() const { return control_file_; }
 
   // F(x), the model's objective alone (without the bound penalty), with every derived
   // quantity of the model computed at x.
@@ -50,4 +55,5 @@ class model_session {
   std::unique_ptr<model_parameters> model_;
   std::unique_ptr<objective_evaluator> evaluator_;
   dvector estimate_;
+  std::string control_file_;
 };

@@ -57,6 +57,22 @@ void check_objective_of_the_fit(const nlohmann::ordered_json& objective,
                                     "made with -ind FILE, give FILE with --data)");
 }
 
+// A run made with -ctl estimates other parameters than the model's table says; without its
+// record the report would take the estimate for the wrong model.
+void check_estimated_parameters(const model_session& session, const parameter_file_header& header,
+                                const run_files& run) {
+  if (header.active_count == session.active_count()) return;
+  throw input_error(
+      run.text_parameters(),
+      "records " + std::to_string(header.active_count) + " estimated parameters, but the model " +
+          (session.control_file().empty()
+               ? std::string("")
+               : "with the controls of " + run.control_record().filename().string() + " ") +
+          "has " + std::to_string(session.active_count()) +
+          " in its last phase: the run ended before its last phase, or was made with -ctl and " +
+          run.control_record().filename().string() + " is not the record of its controls");
+}
+
 nlohmann::ordered_json availability(const input_availability& status) {
   return {{"available", status.available},
           {"reason",
@@ -93,6 +109,8 @@ nlohmann::ordered_json build_report(const report_request& request) {
   inputs.push_back(record_input_file(run.binary_parameters()));
 
   const model_session session(run);
+  check_estimated_parameters(session, header, run);
+  if (!session.control_file().empty()) inputs.push_back(record_input_file(run.control_record()));
   const uncertainty_inputs uncertainty = load_uncertainty_inputs(run, session, natural_values);
   for (const std::filesystem::path& file : uncertainty.files_read)
     inputs.push_back(record_input_file(file));
@@ -129,6 +147,9 @@ nlohmann::ordered_json build_report(const report_request& request) {
                    {"base_name", request.base_name},
                    {"years", session.model().nyrs},
                    {"active_parameters", session.active_count()},
+                   {"control_file", session.control_file().empty()
+                                        ? nlohmann::ordered_json()
+                                        : nlohmann::ordered_json(session.control_file())},
                    {"last_phase_header",
                     {{"active_count", header.active_count},
                      {"objective", header.objective},

@@ -78,6 +78,7 @@ json compare_runs(const std::vector<std::filesystem::path>& directories,
     const double aicc = estimated_aicc(objective);
     comparison["compare"].push_back(
         {{"directory", report["run"]["directories"][0]},
+         {"control_file", report["run"]["control_file"]},
          {"estimated_parameters", report["run"]["active_parameters"]},
          {"f", objective["f"]},
          {"nll", objective["nll"]},

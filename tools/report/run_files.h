@@ -19,6 +19,8 @@ class run_files {
   std::filesystem::path binary_parameters() const { return named(".bar"); }
   std::filesystem::path sd_report() const { return named(".std"); }
   std::filesystem::path saved_chain() const { return named(".psv"); }
+  // The controls of a run made with -ctl, as shoal records them.
+  std::filesystem::path control_record() const { return named(".ctr"); }
   std::filesystem::path hessian() const { return work_file(".hes"); }
   std::filesystem::path covariance() const { return work_file(".cov"); }
 

@@ -151,7 +151,7 @@ async function checkComparePage(browser) {
   await page.goto(pathToFileURL(comparePage).href, { waitUntil: "load" });
   const chartErrors = await page.evaluate(() => window.shoalReportReady);
   check(errors.length === 0 && chartErrors.length === 0, "compare: no script error (" + errors.concat(chartErrors).join("; ") + ")");
-  const fits = await page.$$eval('table[data-table="compare"] tbody tr', (rows) => rows.map((r) => r.cells[6].textContent));
+  const fits = await page.$$eval('table[data-table="compare"] tbody tr', (rows) => rows.map((r) => r.cells[7].textContent));
   check(fits.length === 2 && fits[0] === "0", `compare: two fits, the best first with ΔAICc 0 (${fits.join(", ")})`);
   const estimates = await page.$$eval('table[data-table="estimates"] tbody tr', (rows) => rows.length);
   check(estimates === 33, `compare: 33 estimates side by side (${estimates})`);

@@ -28,10 +28,10 @@
       "Fits of the same data (" + comparison.data.file + "). −log L = (y/2)·log f without constant terms; AICc counts the parameters each fit estimated; ΔAICc against the smallest. A difference above about 2 favours the smaller AICc; runs that did not converge are not fits to compare.");
     const order = comparison.compare.map(function (run, i) { return i; })
       .sort(function (a, b) { return comparison.compare[a].aicc - comparison.compare[b].aicc; });
-    table(node, "compare", ["Run", "Directory", "Estimated parameters", "f", "−log L", "AICc", "ΔAICc", "Verdict"],
+    table(node, "compare", ["Run", "Directory", "Control file", "Estimated parameters", "f", "−log L", "AICc", "ΔAICc", "Verdict"],
       order.map(function (i) {
         const run = comparison.compare[i];
-        return [labels[i], run.directory, String(run.estimated_parameters), number(run.f, 8), number(run.nll, 6),
+        return [labels[i], run.directory, run.control_file === null ? "—" : run.control_file, String(run.estimated_parameters), number(run.f, 8), number(run.nll, 6),
           number(run.aicc, 6), number(run.delta_aicc, 4),
           { text: run.verdict.replace(/-/g, " "), class: run.verdict === "not-converged" ? "flag" : "" }];
       }));
