@@ -8,6 +8,7 @@
 #include "framework/uncertainty/adaptive_kernel.h"
 #include "framework/uncertainty/normal_distribution.h"
 #include "framework/uncertainty/random_generator.h"
+#include "framework/uncertainty/ridge_move.h"
 
 adaptive_chain::adaptive_chain(const objective_evaluator& evaluator, chain_state& state,
                                const adaptive_kernel& kernel, chain_target target)
@@ -84,6 +85,9 @@ double adaptive_chain::reverse_correction() const {
 }
 
 double adaptive_chain::step() {
+  if (ridge_ != nullptr && random_uniform(state_.seed) < ridge_move::probability) {
+    return ridge_step();
+  }
   propose();
   const double log_density = target_.log_density(evaluator_.value(proposal_, derivative_));
   const double log_target = log_density + log_jacobian(proposal_signs_);
@@ -91,6 +95,23 @@ double adaptive_chain::step() {
   bool changed_branch = false;
   for (int i = 1; i <= proposal_.size(); ++i) changed_branch |= proposal_signs_(i) != signs_(i);
   if (changed_branch) log_ratio += reverse_correction();
+  return accept_or_reject(log_ratio, log_target, log_density);
+}
+
+// A move the bounds refuse is an iteration that stays, as a rejected one.
+double adaptive_chain::ridge_step() {
+  if (!ridge_->propose(point_, state_.parameters, state_.seed, proposal_)) {
+    ++state_.proposals;
+    return 0.0;
+  }
+  const double log_density = target_.log_density(evaluator_.value(proposal_, derivative_));
+  const double log_target = log_density + log_jacobian(proposal_signs_);
+  const double log_ratio =
+      log_target - log_target_ + ridge_move::log_proposal_ratio(point_, proposal_);
+  return accept_or_reject(log_ratio, log_target, log_density);
+}
+
+double adaptive_chain::accept_or_reject(double log_ratio, double log_target, double log_density) {
   ++state_.proposals;
   const double u = random_uniform(state_.seed);
   // A proposal the model cannot weigh (a NaN ratio) is never taken.

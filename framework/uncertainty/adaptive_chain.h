@@ -6,6 +6,7 @@
 
 class adaptive_kernel;
 class objective_evaluator;
+class ridge_move;
 
 // Random-walk Metropolis on the independent variables y, the unbounded scale the minimizer
 // works on. The target is exp(-F(y)) |dv/dy|: with the Jacobian of the bounded transform
@@ -20,6 +21,10 @@ class objective_evaluator;
 // covariance, learned from the principal values, fits wherever the chain is. A proposal in
 // another branch than its start is weighed with the Hastings ratio of the two step laws.
 //
+// With a ridge move (move_along), a share ridge_move::probability of the iterations make that move
+// instead of a step of the kernel (ridge_move.h); the other iterations, and every iteration
+// without it, draw the same random numbers as before the move existed.
+//
 // The state's parameters, log density (-F, or -(m/2) log F) and reported quantities are kept
 // in the chain_state given, as mcmc_chain keeps them. Derivative recording must be off.
 class adaptive_chain {
@@ -33,6 +38,10 @@ class adaptive_chain {
   // One iteration with the random numbers of state.seed; returns the acceptance
   // probability of its proposal.
   double step();
+  // From now on, makes the ridge move in a share of the iterations; ridge must outlive the
+  // chain. Only for a frozen kernel: the kernel would learn the ridge's spread and curvature,
+  // which no Gaussian step fits, and shrink its steps in every direction to match.
+  void move_along(const ridge_move& ridge) { ridge_ = &ridge; }
 
   // The current point y, as the chain moves it.
   const dvector& point() const { return point_; }
@@ -46,12 +55,16 @@ class adaptive_chain {
   double log_jacobian(dvector& signs) const;
   void propose();
   double reverse_correction() const;
+  double ridge_step();
+  // Takes the evaluated proposal with probability exp(log_ratio); returns that probability.
+  double accept_or_reject(double log_ratio, double log_target, double log_density);
   void take_proposal(double log_target);
 
   const objective_evaluator& evaluator_;
   chain_state& state_;
   const adaptive_kernel& kernel_;
   chain_target target_;
+  const ridge_move* ridge_ = nullptr;
   double log_target_ = 0.0;
   dvector point_;
   dvector signs_;

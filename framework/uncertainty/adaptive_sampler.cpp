@@ -20,6 +20,7 @@
 #include "framework/uncertainty/mcmc_options.h"
 #include "framework/uncertainty/mcmc_setup.h"
 #include "framework/uncertainty/random_generator.h"
+#include "framework/uncertainty/ridge_move.h"
 #include "framework/uncertainty/saved_chain.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "framework/uncertainty/work_files.h"
@@ -69,6 +70,27 @@ std::unique_ptr<adaptive_kernel> take_over_stored_chain(chain_state& chain,
   independent = stored.point;
   restore_random_generator(stored.generator, chain.seed);
   return std::make_unique<adaptive_kernel>(n, std::move(stored.factor), stored.scale);
+}
+
+// The ridge moves of the saturating interactions among the parameters at independent; none
+// where the model has none.
+std::unique_ptr<ridge_move> interaction_ridge(const objective_evaluator& evaluator,
+                                              const dvector& independent) {
+  const int n = independent.size();
+  evaluator.set_parameters(independent);
+  dvector values(1, n);
+  dvector lower(1, n);
+  dvector upper(1, n);
+  parameter_registry::copy_model_values(values);
+  parameter_registry::distance_to_bounds(lower, upper);
+  for (int i = 1; i <= n; ++i) {
+    lower(i) += values(i);
+    upper(i) += values(i);
+  }
+  std::vector<ridge_move::direction> directions =
+      ridge_move::saturating_interactions(parameter_registry::active_labels(), lower, upper);
+  if (directions.empty()) return nullptr;
+  return std::make_unique<ridge_move>(std::move(directions), lower, upper);
 }
 
 void burn_in(adaptive_chain& chain, adaptive_kernel& kernel, chain_state& state, int draws) {
@@ -155,10 +177,15 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
   create_empty_chain_file();
   chain.parameters.allocate(1, n);
   chain.reported.allocate(1, static_cast<int>(mcmc_histograms::sampled_labels().size()));
+  // Only the likelihood's chains move along the ridge: the draws of exp(-f) stay those of
+  // every earlier version.
+  const std::unique_ptr<ridge_move> ridge =
+      target.is_likelihood() ? interaction_ridge(evaluator, independent) : nullptr;
   adaptive_chain walk(evaluator, chain, *kernel, target);
   walk.start_at(independent);
   if (!restart) burn_in(walk, *kernel, chain, burn_in_draws);
   chain.step_scale = std::sqrt(kernel->scale());
+  if (ridge) walk.move_along(*ridge);
 
   const mcmc_options options = read_mcmc_options();
   const std::unique_ptr<saved_chain_writer> saved =
