@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # 4 adaptive chains of exp(-NLL) (-mcadapt -mcnll) run by hand, 2 at a time, pooled by
-# shoal-report: one row per seed with the least bulk ESS, its parameter, the largest split
-# R-hat, the kept draws' mean acceptance and the wall time of the chains and the report.
+# shoal-report: one row per seed with the least bulk and tail ESS and their parameters, the
+# largest split R-hat and its parameter, the least bulk ESS per second and the wall time of
+# the chains and the report.
 # Chain k of seed S runs with -mcseed S+k-1, as shoal-study's chains do. The chains' console
 # goes to /dev/null; the base fit is made once per data set and left out of the time.
 #
@@ -51,9 +52,9 @@ import json, sys
 data, seed, directory, seconds = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4])
 mcmc = json.load(open(f"{directory}/pooled.json"))["mcmc"]
 low = min(mcmc["parameters"], key=lambda p: p["ess_bulk"])
-tail = min(p["ess_tail"] for p in mcmc["parameters"])
+tail = min(mcmc["parameters"], key=lambda p: p["ess_tail"])
 rhat = max(mcmc["parameters"], key=lambda p: p["rhat"])
-print(f"| {data} | {seed} | {low['ess_bulk']:.1f} ({low['name']}) | {tail:.1f} "
+print(f"| {data} | {seed} | {low['ess_bulk']:.1f} ({low['name']}) | {tail['ess_tail']:.1f} ({tail['name']}) "
       f"| {rhat['rhat']:.3f} ({rhat['name']}) | {low['ess_bulk'] / seconds:.2f} | {seconds:.1f} |",
       flush=True)
 PY

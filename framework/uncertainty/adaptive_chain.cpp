@@ -6,6 +6,7 @@
 #include "framework/core/parameter_registry.h"
 #include "framework/core/stddev_params.h"
 #include "framework/uncertainty/adaptive_kernel.h"
+#include "framework/uncertainty/marginal_move.h"
 #include "framework/uncertainty/normal_distribution.h"
 #include "framework/uncertainty/random_generator.h"
 #include "framework/uncertainty/ridge_move.h"
@@ -88,6 +89,9 @@ double adaptive_chain::step() {
   if (ridge_ != nullptr && random_uniform(state_.seed) < ridge_move::probability) {
     return ridge_step();
   }
+  if (marginal_ != nullptr && random_uniform(state_.seed) < marginal_move::probability) {
+    return marginal_step();
+  }
   propose();
   const double log_density = target_.log_density(evaluator_.value(proposal_, derivative_));
   const double log_target = log_density + log_jacobian(proposal_signs_);
@@ -100,14 +104,26 @@ double adaptive_chain::step() {
 
 // A move the bounds refuse is an iteration that stays, as a rejected one.
 double adaptive_chain::ridge_step() {
-  if (!ridge_->propose(point_, state_.parameters, state_.seed, proposal_)) {
+  const double correction = ridge_->propose(point_, state_.parameters, state_.seed, proposal_);
+  if (!(correction > -INFINITY)) {
     ++state_.proposals;
     return 0.0;
   }
   const double log_density = target_.log_density(evaluator_.value(proposal_, derivative_));
   const double log_target = log_density + log_jacobian(proposal_signs_);
-  const double log_ratio =
-      log_target - log_target_ + ridge_move::log_proposal_ratio(point_, proposal_);
+  const double log_ratio = log_target - log_target_ + correction;
+  return accept_or_reject(log_ratio, log_target, log_density);
+}
+
+double adaptive_chain::marginal_step() {
+  const double correction = marginal_->propose(point_, state_.parameters, state_.seed, proposal_);
+  if (!(correction > -INFINITY)) {
+    ++state_.proposals;
+    return 0.0;
+  }
+  const double log_density = target_.log_density(evaluator_.value(proposal_, derivative_));
+  const double log_target = log_density + log_jacobian(proposal_signs_);
+  const double log_ratio = log_target - log_target_ + correction;
   return accept_or_reject(log_ratio, log_target, log_density);
 }
 

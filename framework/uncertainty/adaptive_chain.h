@@ -7,6 +7,7 @@
 class adaptive_kernel;
 class objective_evaluator;
 class ridge_move;
+class marginal_move;
 
 // Random-walk Metropolis on the independent variables y, the unbounded scale the minimizer
 // works on. The target is exp(-F(y)) |dv/dy|: with the Jacobian of the bounded transform
@@ -42,6 +43,7 @@ class adaptive_chain {
   // chain. Only for a frozen kernel: the kernel would learn the ridge's spread and curvature,
   // which no Gaussian step fits, and shrink its steps in every direction to match.
   void move_along(const ridge_move& ridge) { ridge_ = &ridge; }
+  void move_marginally(const marginal_move& move) { marginal_ = &move; }
 
   // The current point y, as the chain moves it.
   const dvector& point() const { return point_; }
@@ -56,6 +58,7 @@ class adaptive_chain {
   void propose();
   double reverse_correction() const;
   double ridge_step();
+  double marginal_step();
   // Takes the evaluated proposal with probability exp(log_ratio); returns that probability.
   double accept_or_reject(double log_ratio, double log_target, double log_density);
   void take_proposal(double log_target);
@@ -65,6 +68,7 @@ class adaptive_chain {
   const adaptive_kernel& kernel_;
   chain_target target_;
   const ridge_move* ridge_ = nullptr;
+  const marginal_move* marginal_ = nullptr;
   double log_target_ = 0.0;
   dvector point_;
   dvector signs_;

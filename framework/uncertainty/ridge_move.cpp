@@ -1,5 +1,6 @@
 #include "framework/uncertainty/ridge_move.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/core/bounded_transform.h"
@@ -59,32 +60,30 @@ std::vector<ridge_move::direction> ridge_move::saturating_interactions(
   return directions;
 }
 
-bool ridge_move::propose(const dvector& y, const dvector& v, int32_t& seed,
-                         dvector& proposal) const {
+double ridge_move::propose(const dvector& y, const dvector& v, int32_t& seed,
+                           dvector& proposal) const {
   const int choices = static_cast<int>(directions_.size()) * length_count;
   const int choice = static_cast<int>(random_uniform(seed) * choices);
-  const direction& moved = directions_[choice / length_count];
   dvector z(1, 2);
   draw_standard_normals(seed, z);
-  const double delta = step_lengths[choice % length_count] * z(1);
-  proposal = y;
-  for (int i : moved) {
-    if (!independent_in_branch(y(i + 1), v(i + 1) + delta, lower_(i + 1), upper_(i + 1),
-                               proposal(i + 1))) {
-      return false;
-    }
-  }
-  return true;
+  return move(y, v, choice / length_count, step_lengths[choice % length_count] * z(1), proposal);
 }
 
-double ridge_move::log_proposal_ratio(const dvector& y, const dvector& proposal) {
-  double sum = 0.0;
-  for (int i = y.indexmin(); i <= y.indexmax(); ++i) {
-    if (proposal(i) == y(i)) continue;
-    sum += std::log(std::fabs(std::cos(sine_transform::quarter_period * y(i)))) -
-           std::log(std::fabs(std::cos(sine_transform::quarter_period * proposal(i))));
+double ridge_move::move(const dvector& y, const dvector& v, int which, double delta,
+                        dvector& proposal) const {
+  const direction& moved = directions_[which];
+  const double q = sine_transform::quarter_period;
+  proposal = y;
+  double log_ratio = 0.0;
+  for (int k : moved) {
+    const int i = k + 1;
+    if (!independent_in_branch(y(i), v(i) + delta, lower_(i), upper_(i), proposal(i))) {
+      return -INFINITY;
+    }
+    log_ratio +=
+        std::log(std::fabs(std::cos(q * y(i)))) - std::log(std::fabs(std::cos(q * proposal(i))));
   }
-  return sum;
+  return log_ratio;
 }
 
 // value = lower + (upper - lower) (h sin(q y) + 0.5). Branch k holds q y in

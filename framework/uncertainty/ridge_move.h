@@ -17,9 +17,9 @@
 // The move works on the parameters' own scale v: it adds delta = sigma z (z standard normal,
 // sigma one of a few fixed lengths) to every coordinate of one direction, and takes the
 // independent variable y' of v' in the same branch of the sine transform as y. A v' outside
-// the bounds is refused. The step on v is symmetric, so the chain's Hastings ratio is that of
-// the target on y, exp(-F(v(y))) |dv/dy|, plus log_proposal_ratio, the Jacobian terms of the
-// moved coordinates: their sum is the ratio of exp(-F) on the parameters' scale. Nothing of
+// the bounds is refused. The step on v is symmetric, so the chain's Hastings ratio is the
+// ratio of its target on y, exp(-F(v(y))) |dv/dy|, plus the Jacobian terms of the moved
+// coordinates (move()): together, the ratio of exp(-F) on the parameters' scale. Nothing of
 // the move is learnt, so a continued chain (-mcr) moves as the chain that would have run on.
 class ridge_move {
  public:
@@ -41,10 +41,14 @@ class ridge_move {
   bool empty() const { return directions_.empty(); }
 
   // Draws a move from the point y, whose parameter values are v, with the random numbers of
-  // seed; fills proposal (other coordinates as in y). False when v' leaves the bounds.
-  bool propose(const dvector& y, const dvector& v, int32_t& seed, dvector& proposal) const;
-  // log |dv/dy| at y minus at proposal, over the coordinates in which they differ.
-  static double log_proposal_ratio(const dvector& y, const dvector& proposal);
+  // seed, and fills proposal. Returns the log of the Hastings ratio's proposal terms, or
+  // -infinity for a move the bounds or branches refuse.
+  double propose(const dvector& y, const dvector& v, int32_t& seed, dvector& proposal) const;
+  // The move along direction which (zero-based) by delta. Given delta, y -> proposal is a map
+  // whose reverse is the move by -delta, and the law of delta is symmetric, so the proposal
+  // terms are log |det d proposal / d y|: log |dv/dy| at y minus at proposal, over the moved
+  // coordinates.
+  double move(const dvector& y, const dvector& v, int which, double delta, dvector& proposal) const;
 
  private:
   std::vector<direction> directions_;

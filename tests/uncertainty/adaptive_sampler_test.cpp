@@ -482,4 +482,24 @@ TEST_F(adaptive_sampler_test, DrawsTheMomentsOfABananaWithItsRidgeMoves) {
   }
 }
 
+// A continued chain of the likelihood makes the ridge moves it would have made running on.
+TEST_F(adaptive_sampler_test, ARestartOfALikelihoodChainContinuesItsRidgeMoves) {
+  constexpr double observations = 12;
+  banana_model model;
+  write_covariance({{0.01, 0.0}, {0.0, 0.01}});
+  dvector estimate(1, 2);
+  parameter_registry::copy_model_values(estimate);
+  use_options({"-mcsave", "1"});
+  const chain_target target = chain_target::likelihood(observations);
+  sample_adaptively(model, 3000, 1000, 0, target);
+  const std::string whole_chain = read_file("prog.psv");
+  ASSERT_EQ(whole_chain.size(), 4u + 2000u * 16u);
+
+  parameter_registry::restore_model_values(estimate);
+  sample_adaptively(model, 2000, 1000, 0, target);
+  sample_adaptively(model, 1000, 1000, 1, target);
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(read_file("prog.psv"), whole_chain);
+}
+
 }  // namespace

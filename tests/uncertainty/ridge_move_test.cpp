@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "framework/core/bounded_transform.h"
+#include "framework/uncertainty/marginal_move.h"
+#include "framework/uncertainty/random_generator.h"
 
 namespace {
 
@@ -54,34 +56,61 @@ TEST(ridge_move_test, RefusesAValueTheTransformDoesNotReach) {
   EXPECT_FALSE(independent_in_branch(0.2, NAN, lower, upper, result));
 }
 
-// A move adds delta to v(y) of its coordinates, so the law of y' has the density of delta
-// times |d delta / d y'|, the same for the reverse move. The Hastings ratio's proposal terms
-// are therefore log |d delta / d y'| of the reverse minus that of the forward move, measured
-// here by moving delta a little; the chain takes log_proposal_ratio for them.
-TEST(ridge_move_test, TheProposalRatioIsThatOfTheLawsOfTheIndependentVariables) {
-  const double starts[] = {0.3, -0.95, 1.7, 4.6};
-  const double deltas[] = {3.0, -0.4, 1.5, -2.0};
+double determinant(const double m[3][3]) {
+  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+dvector values_of(const dvector& y) {
+  dvector v(1, y.size());
+  for (int i = 1; i <= y.size(); ++i) v(i) = value_of(y(i));
+  return v;
+}
+
+// Given delta, a move is a map y -> y' whose reverse is the move by -delta; delta's law is
+// symmetric, so the proposal terms of the Hastings ratio are log |det dy'/dy|. Measured here
+// by central differences of the whole map, at points in several branches of the transform.
+TEST(ridge_move_test, TheProposalTermsAreTheLogDeterminantOfTheMapAndItsReverseReturns) {
+  dvector bound_low(1, 3), bound_high(1, 3);
+  for (int i = 1; i <= 3; ++i) {
+    bound_low(i) = lower;
+    bound_high(i) = upper;
+  }
+  const ridge_move move({{0, 1}, {1}}, bound_low, bound_high);
+  const double points[][3] = {{0.3, -0.2, 0.1}, {1.7, 0.5, -0.4}, {-2.5, 4.4, 2.2}};
+  const double deltas[] = {1.5, -0.4, 3.0};
   constexpr double h = 1e-6;
-  for (double y : starts) {
-    for (double delta : deltas) {
-      const double v = value_of(y);
-      double forward = 0.0, forward_moved = 0.0, reverse = 0.0, reverse_moved = 0.0;
-      if (!independent_in_branch(y, v + delta, lower, upper, forward)) continue;
-      ASSERT_TRUE(independent_in_branch(y, v + delta + h, lower, upper, forward_moved));
-      const double back = value_of(forward);
-      ASSERT_TRUE(independent_in_branch(forward, back - delta, lower, upper, reverse));
-      EXPECT_NEAR(reverse, y, 1e-9) << "the reverse move returns";
-      ASSERT_TRUE(independent_in_branch(forward, back - delta - h, lower, upper, reverse_moved));
-      const double forward_density = std::log(h / std::fabs(forward_moved - forward));
-      const double reverse_density = std::log(h / std::fabs(reverse_moved - reverse));
-      dvector from(1, 2), to(1, 2);
-      from(1) = to(1) = 0.7;
-      from(2) = y;
-      to(2) = forward;
-      EXPECT_NEAR(ridge_move::log_proposal_ratio(from, to), reverse_density - forward_density, 1e-4)
-          << "y " << y << ", delta " << delta;
+  int checked = 0;
+  {
+    for (const auto& point : points) {
+      for (int which = 0; which < 2; ++which) {
+        for (double delta : deltas) {
+          dvector y(1, 3), proposal(1, 3);
+          for (int i = 1; i <= 3; ++i) y(i) = point[i - 1];
+          const double terms = move.move(y, values_of(y), which, delta, proposal);
+          if (!(terms > -INFINITY)) continue;
+          dvector back(1, 3);
+          EXPECT_NEAR(move.move(proposal, values_of(proposal), which, -delta, back), -terms, 1e-9);
+          for (int i = 1; i <= 3; ++i) EXPECT_NEAR(back(i), y(i), 1e-9) << "the reverse returns";
+          double jacobian[3][3];
+          for (int j = 1; j <= 3; ++j) {
+            dvector up = y, down = y, moved_up(1, 3), moved_down(1, 3);
+            up(j) += h;
+            down(j) -= h;
+            ASSERT_GT(move.move(up, values_of(up), which, delta, moved_up), -INFINITY);
+            ASSERT_GT(move.move(down, values_of(down), which, delta, moved_down), -INFINITY);
+            for (int i = 1; i <= 3; ++i)
+              jacobian[i - 1][j - 1] = (moved_up(i) - moved_down(i)) / (2 * h);
+          }
+          EXPECT_NEAR(terms, std::log(std::fabs(determinant(jacobian))), 1e-5)
+              << "direction " << which << ", delta " << delta;
+          ++checked;
+        }
+      }
     }
   }
+  EXPECT_GT(checked, 10);
 }
 
 TEST(ridge_move_test, FindsTheDirectionsOfEachSaturatingInteraction) {
@@ -102,6 +131,47 @@ TEST(ridge_move_test, FindsTheDirectionsOfEachSaturatingInteraction) {
             (directions{{1, 2, 3, 4}, {3, 4}, {3}, {4}}))
       << "an unbounded coordinate has no ridge move";
   EXPECT_TRUE(ridge_move::saturating_interactions({"log_r", "log_c_fb_GB"}, low, high).empty());
+}
+
+// Metropolis-Hastings with the marginal move alone, from a law learnt from values far from
+// the target's, in a mirror branch of the transform: with the proposal terms it returns, the
+// chain draws the target, exp(-v / 3) on [lower, upper] on the parameter's own scale, whose
+// mean is known in closed form. Without the Jacobian terms or the law's, the mean is off by
+// far more than the tolerance.
+TEST(marginal_move_test, WithItsProposalTermsAChainDrawsTheTarget) {
+  dvector low(1, 1), high(1, 1);
+  low(1) = lower;
+  high(1) = upper;
+  marginal_move move(low, high);
+  dvector observed(1, 1);
+  for (int i = 0; i < 200; ++i) {
+    observed(1) = -4.0 - 0.01 * (i % 50);
+    move.observe(observed);
+  }
+  move.freeze();
+  const auto log_target = [](double y) {
+    const double dv_dy = std::fabs(std::cos(sine_transform::quarter_period * y));
+    return -value_of(y) / 3.0 + std::log(dv_dy);
+  };
+  int32_t seed = -7;
+  random_uniform(seed);
+  dvector y(1, 1), proposal(1, 1);
+  y(1) = 2.4;
+  double sum = 0.0;
+  constexpr int draws = 200000;
+  for (int i = 0; i < draws; ++i) {
+    dvector v(1, 1);
+    v(1) = value_of(y(1));
+    const double terms = move.propose(y, v, seed, proposal);
+    const double log_ratio = log_target(proposal(1)) - log_target(y(1)) + terms;
+    if (terms > -INFINITY && std::log(random_uniform(seed)) < log_ratio) y = proposal;
+    sum += value_of(y(1));
+  }
+  // The mean of exp(-v / 3) on [a, b].
+  const double a = lower, b = upper, s = 3.0;
+  const double mean =
+      (a * std::exp(-a / s) - b * std::exp(-b / s)) / (std::exp(-a / s) - std::exp(-b / s)) + s;
+  EXPECT_NEAR(sum / draws, mean, 0.05);
 }
 
 }  // namespace
