@@ -417,9 +417,9 @@ constexpr double ridge_upper = -2.3;
 // A banana like the saturating interaction's: with m = c - log(1 + exp(a + 9)), the log of
 // C / (1 + alpha e^9), only m is determined. For a well below -9 c stays near -5 and a is
 // free down to its bound; above, c follows a + 4 up to c's bound.
-class banana_model : public function_minimizer {
+class banana_model : public driven_model {
  public:
-  banana_model() : function_minimizer(150000) {
+  banana_model() {
     c_.allocate(ridge_lower, ridge_upper, "log_c_fb_T");
     a_.allocate(ridge_lower, ridge_upper, "log_alpha_fb_T");
     c_ = -5.0;
