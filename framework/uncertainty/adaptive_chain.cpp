@@ -102,29 +102,23 @@ double adaptive_chain::step() {
   return accept_or_reject(log_ratio, log_target, log_density);
 }
 
-// A move the bounds refuse is an iteration that stays, as a rejected one.
 double adaptive_chain::ridge_step() {
-  const double correction = ridge_->propose(point_, state_.parameters, state_.seed, proposal_);
-  if (!(correction > -INFINITY)) {
-    ++state_.proposals;
-    return 0.0;
-  }
-  const double log_density = target_.log_density(evaluator_.value(proposal_, derivative_));
-  const double log_target = log_density + log_jacobian(proposal_signs_);
-  const double log_ratio = log_target - log_target_ + correction;
-  return accept_or_reject(log_ratio, log_target, log_density);
+  return weigh_move(ridge_->propose(point_, state_.parameters, state_.seed, proposal_));
 }
 
 double adaptive_chain::marginal_step() {
-  const double correction = marginal_->propose(point_, state_.parameters, state_.seed, proposal_);
-  if (!(correction > -INFINITY)) {
+  return weigh_move(marginal_->propose(point_, state_.parameters, state_.seed, proposal_));
+}
+
+// A move its law refuses is an iteration that stays, as a rejected one, without an evaluation.
+double adaptive_chain::weigh_move(double proposal_terms) {
+  if (!(proposal_terms > -INFINITY)) {
     ++state_.proposals;
     return 0.0;
   }
   const double log_density = target_.log_density(evaluator_.value(proposal_, derivative_));
   const double log_target = log_density + log_jacobian(proposal_signs_);
-  const double log_ratio = log_target - log_target_ + correction;
-  return accept_or_reject(log_ratio, log_target, log_density);
+  return accept_or_reject(log_target - log_target_ + proposal_terms, log_target, log_density);
 }
 
 double adaptive_chain::accept_or_reject(double log_ratio, double log_target, double log_density) {

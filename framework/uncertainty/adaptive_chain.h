@@ -22,9 +22,10 @@ class marginal_move;
 // covariance, learned from the principal values, fits wherever the chain is. A proposal in
 // another branch than its start is weighed with the Hastings ratio of the two step laws.
 //
-// With a ridge move (move_along), a share ridge_move::probability of the iterations make that move
-// instead of a step of the kernel (ridge_move.h); the other iterations, and every iteration
-// without it, draw the same random numbers as before the move existed.
+// With a ridge move (move_along, ridge_move.h), a share ridge_move::probability of the
+// iterations make it instead of a step of the kernel; with a marginal move (move_marginally,
+// marginal_move.h), a share marginal_move::probability of the others make that. A chain
+// without them draws the same random numbers as before the moves existed.
 //
 // The state's parameters, log density (-F, or -(m/2) log F) and reported quantities are kept
 // in the chain_state given, as mcmc_chain keeps them. Derivative recording must be off.
@@ -43,6 +44,7 @@ class adaptive_chain {
   // chain. Only for a frozen kernel: the kernel would learn the ridge's spread and curvature,
   // which no Gaussian step fits, and shrink its steps in every direction to match.
   void move_along(const ridge_move& ridge) { ridge_ = &ridge; }
+  // The same for the marginal move, whose law must be frozen.
   void move_marginally(const marginal_move& move) { marginal_ = &move; }
 
   // The current point y, as the chain moves it.
@@ -59,6 +61,9 @@ class adaptive_chain {
   double reverse_correction() const;
   double ridge_step();
   double marginal_step();
+  // Weighs the proposal a move has left, with the log of its Hastings ratio's proposal terms
+  // (-infinity: refused).
+  double weigh_move(double proposal_terms);
   // Takes the evaluated proposal with probability exp(log_ratio); returns that probability.
   double accept_or_reject(double log_ratio, double log_target, double log_density);
   void take_proposal(double log_target);

@@ -17,7 +17,7 @@
 class marginal_move {
  public:
   static constexpr int bins = 40;
-  // The share of the chain's iterations that make this move.
+  // The share of the chain's iterations without a ridge move that make this move.
   static constexpr double probability = 0.05;
 
   // The coordinates with both bounds finite (1-based bounds, +-1e90 for none), whose values
