@@ -6,8 +6,10 @@
 #include "framework/core/parameter_registry.h"
 #include "framework/core/stddev_params.h"
 #include "framework/uncertainty/adaptive_kernel.h"
+#include "framework/uncertainty/marginal_move.h"
 #include "framework/uncertainty/normal_distribution.h"
 #include "framework/uncertainty/random_generator.h"
+#include "framework/uncertainty/ridge_move.h"
 
 adaptive_chain::adaptive_chain(const objective_evaluator& evaluator, chain_state& state,
                                const adaptive_kernel& kernel, chain_target target)
@@ -84,6 +86,12 @@ double adaptive_chain::reverse_correction() const {
 }
 
 double adaptive_chain::step() {
+  if (ridge_ != nullptr && random_uniform(state_.seed) < ridge_move::probability) {
+    return ridge_step();
+  }
+  if (marginal_ != nullptr && random_uniform(state_.seed) < marginal_move::probability) {
+    return marginal_step();
+  }
   propose();
   const double log_density = target_.log_density(evaluator_.value(proposal_, derivative_));
   const double log_target = log_density + log_jacobian(proposal_signs_);
@@ -91,6 +99,29 @@ double adaptive_chain::step() {
   bool changed_branch = false;
   for (int i = 1; i <= proposal_.size(); ++i) changed_branch |= proposal_signs_(i) != signs_(i);
   if (changed_branch) log_ratio += reverse_correction();
+  return accept_or_reject(log_ratio, log_target, log_density);
+}
+
+double adaptive_chain::ridge_step() {
+  return weigh_move(ridge_->propose(point_, state_.parameters, state_.seed, proposal_));
+}
+
+double adaptive_chain::marginal_step() {
+  return weigh_move(marginal_->propose(point_, state_.parameters, state_.seed, proposal_));
+}
+
+// A move its law refuses is an iteration that stays, as a rejected one, without an evaluation.
+double adaptive_chain::weigh_move(double proposal_terms) {
+  if (!(proposal_terms > -INFINITY)) {
+    ++state_.proposals;
+    return 0.0;
+  }
+  const double log_density = target_.log_density(evaluator_.value(proposal_, derivative_));
+  const double log_target = log_density + log_jacobian(proposal_signs_);
+  return accept_or_reject(log_target - log_target_ + proposal_terms, log_target, log_density);
+}
+
+double adaptive_chain::accept_or_reject(double log_ratio, double log_target, double log_density) {
   ++state_.proposals;
   const double u = random_uniform(state_.seed);
   // A proposal the model cannot weigh (a NaN ratio) is never taken.

@@ -6,6 +6,8 @@
 
 class adaptive_kernel;
 class objective_evaluator;
+class ridge_move;
+class marginal_move;
 
 // Random-walk Metropolis on the independent variables y, the unbounded scale the minimizer
 // works on. The target is exp(-F(y)) |dv/dy|: with the Jacobian of the bounded transform
@@ -20,6 +22,11 @@ class objective_evaluator;
 // covariance, learned from the principal values, fits wherever the chain is. A proposal in
 // another branch than its start is weighed with the Hastings ratio of the two step laws.
 //
+// With a ridge move (move_along, ridge_move.h), a share ridge_move::probability of the
+// iterations make it instead of a step of the kernel; with a marginal move (move_marginally,
+// marginal_move.h), a share marginal_move::probability of the others make that. A chain
+// without them draws the same random numbers as before the moves existed.
+//
 // The state's parameters, log density (-F, or -(m/2) log F) and reported quantities are kept
 // in the chain_state given, as mcmc_chain keeps them. Derivative recording must be off.
 class adaptive_chain {
@@ -33,6 +40,12 @@ class adaptive_chain {
   // One iteration with the random numbers of state.seed; returns the acceptance
   // probability of its proposal.
   double step();
+  // From now on, makes the ridge move in a share of the iterations; ridge must outlive the
+  // chain. Only for a frozen kernel: the kernel would learn the ridge's spread and curvature,
+  // which no Gaussian step fits, and shrink its steps in every direction to match.
+  void move_along(const ridge_move& ridge) { ridge_ = &ridge; }
+  // The same for the marginal move, whose law must be frozen.
+  void move_marginally(const marginal_move& move) { marginal_ = &move; }
 
   // The current point y, as the chain moves it.
   const dvector& point() const { return point_; }
@@ -46,12 +59,21 @@ class adaptive_chain {
   double log_jacobian(dvector& signs) const;
   void propose();
   double reverse_correction() const;
+  double ridge_step();
+  double marginal_step();
+  // Weighs the proposal a move has left, with the log of its Hastings ratio's proposal terms
+  // (-infinity: refused).
+  double weigh_move(double proposal_terms);
+  // Takes the evaluated proposal with probability exp(log_ratio); returns that probability.
+  double accept_or_reject(double log_ratio, double log_target, double log_density);
   void take_proposal(double log_target);
 
   const objective_evaluator& evaluator_;
   chain_state& state_;
   const adaptive_kernel& kernel_;
   chain_target target_;
+  const ridge_move* ridge_ = nullptr;
+  const marginal_move* marginal_ = nullptr;
   double log_target_ = 0.0;
   dvector point_;
   dvector signs_;

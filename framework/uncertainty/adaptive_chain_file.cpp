@@ -15,9 +15,9 @@
 
 namespace {
 
-std::uintmax_t expected_size(int d) {
+std::uintmax_t expected_size(int d, int law_size) {
   const auto n = static_cast<std::uintmax_t>(d);
-  return 4 + 8 + 8 * n * n + 8 * n + 4 * (3 + 32);
+  return 4 + 8 + 8 * n * n + 8 * n + 4 * (3 + 32) + 8 * static_cast<std::uintmax_t>(law_size);
 }
 
 [[noreturn]] void refuse(const std::string& name, const std::string& reason) {
@@ -39,7 +39,8 @@ std::string adaptive_chain_file_name() {
 }
 
 void write_adaptive_chain_file(const adaptive_kernel& kernel, const dvector& point,
-                               const random_generator_state& generator) {
+                               const random_generator_state& generator,
+                               const std::vector<double>& marginal_law) {
   const std::string name = adaptive_chain_file_name();
   uostream file(name);
   if (!file.is_open()) {
@@ -50,10 +51,11 @@ void write_adaptive_chain_file(const adaptive_kernel& kernel, const dvector& poi
   for (double entry : kernel.factor()) file << entry;
   file << point << generator.seed << generator.second_state << generator.last_output;
   for (int32_t entry : generator.table) file << entry;
+  for (double entry : marginal_law) file << entry;
   file.close();
 }
 
-stored_adaptive_chain read_adaptive_chain_file(int d) {
+stored_adaptive_chain read_adaptive_chain_file(int d, int law_size) {
   const std::string name = adaptive_chain_file_name();
   uistream file(name);
   if (!file.is_open()) {
@@ -69,9 +71,10 @@ stored_adaptive_chain read_adaptive_chain_file(int d) {
     refuse(name, "holds a kernel of " + std::to_string(count) + " parameters; the model has " +
                      std::to_string(d));
   }
-  if (error || size != expected_size(d)) {
+  if (error || size != expected_size(d, law_size)) {
     refuse(name, "has " + std::to_string(error ? 0 : size) + " bytes; a kernel of " +
-                     std::to_string(d) + " parameters has " + std::to_string(expected_size(d)));
+                     std::to_string(d) + " parameters has " +
+                     std::to_string(expected_size(d, law_size)));
   }
   stored_adaptive_chain stored;
   stored.factor.resize(static_cast<size_t>(d) * d);
@@ -82,6 +85,8 @@ stored_adaptive_chain read_adaptive_chain_file(int d) {
   random_generator_state& generator = stored.generator;
   file >> generator.seed >> generator.second_state >> generator.last_output;
   for (int32_t& entry : generator.table) file >> entry;
+  stored.marginal_law.resize(static_cast<size_t>(law_size));
+  for (double& entry : stored.marginal_law) file >> entry;
   if (!file) refuse(name, "ends early");
   if (!(std::isfinite(stored.scale) && stored.scale > 0.0)) {
     refuse(name,
@@ -103,6 +108,13 @@ stored_adaptive_chain read_adaptive_chain_file(int d) {
     }
   }
   if (!all_finite(stored.point)) refuse(name, "holds a point that is not finite");
+  for (size_t k = 0; k < stored.marginal_law.size(); ++k) {
+    const double entry = stored.marginal_law[k];
+    if (!(std::isfinite(entry) && entry > 0.0)) {
+      refuse(name, "holds the marginal move's probability " + std::to_string(k + 1) + " = " +
+                       number_text(entry) + ", which is not a positive number");
+    }
+  }
   if (!is_possible_random_generator_state(generator)) {
     refuse(name, "holds a random generator state no chain leaves");
   }

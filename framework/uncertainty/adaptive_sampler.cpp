@@ -6,13 +6,16 @@
 #include "ad/recording_scope.h"
 #include "base/console_keys.h"
 #include "base/hooks.h"
+#include "framework/core/initial_params.h"
 #include "framework/core/objective_evaluator.h"
+#include "framework/core/param_init_number.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/stddev_params.h"
 #include "framework/uncertainty/adaptive_chain.h"
 #include "framework/uncertainty/adaptive_chain_file.h"
 #include "framework/uncertainty/adaptive_kernel.h"
 #include "framework/uncertainty/continued_chain_files.h"
+#include "framework/uncertainty/marginal_move.h"
 #include "framework/uncertainty/mcmc_chain.h"
 #include "framework/uncertainty/mcmc_chain_output.h"
 #include "framework/uncertainty/mcmc_files.h"
@@ -20,6 +23,7 @@
 #include "framework/uncertainty/mcmc_options.h"
 #include "framework/uncertainty/mcmc_setup.h"
 #include "framework/uncertainty/random_generator.h"
+#include "framework/uncertainty/ridge_move.h"
 #include "framework/uncertainty/saved_chain.h"
 #include "framework/uncertainty/uncertainty_stages.h"
 #include "framework/uncertainty/work_files.h"
@@ -58,9 +62,11 @@ std::unique_ptr<adaptive_kernel> starting_kernel(const dvector& independent, dou
 // its histograms from ".hst". Both are read before anything is written.
 std::unique_ptr<adaptive_kernel> take_over_stored_chain(chain_state& chain,
                                                         mcmc_histograms& histograms,
-                                                        dvector& independent) {
+                                                        dvector& independent, int law_size,
+                                                        std::vector<double>& marginal_law) {
   const int n = independent.size();
-  stored_adaptive_chain stored = read_adaptive_chain_file(n);
+  stored_adaptive_chain stored = read_adaptive_chain_file(n, law_size);
+  marginal_law = std::move(stored.marginal_law);
   mcmc_restart_state restart;
   if (!histograms.read(n, restart)) {
     std::cerr << "Cannot continue the chain of an earlier run (-mcr)\n";
@@ -71,7 +77,34 @@ std::unique_ptr<adaptive_kernel> take_over_stored_chain(chain_state& chain,
   return std::make_unique<adaptive_kernel>(n, std::move(stored.factor), stored.scale);
 }
 
-void burn_in(adaptive_chain& chain, adaptive_kernel& kernel, chain_state& state, int draws) {
+// The bounds of every independent variable, 1-based; +-1e90 for one without bounds. Taken
+// from the objects, not from a point, so that a continued chain moves with the same bounds
+// to the last bit.
+void variable_bounds(dvector& lower, dvector& upper) {
+  int index = 1;
+  for (int i = 0; i < parameter_registry::size(); ++i) {
+    initial_params& object = parameter_registry::object(i);
+    if (!object.active()) continue;
+    const auto* bounded = dynamic_cast<const param_init_bounded_number*>(&object);
+    for (int k = 0; k < object.size(); ++k, ++index) {
+      lower(index) = bounded != nullptr ? bounded->lower_bound : -1e90;
+      upper(index) = bounded != nullptr ? bounded->upper_bound : 1e90;
+    }
+  }
+}
+
+// The ridge moves of the saturating interactions among the active parameters; none where
+// the model has none.
+std::unique_ptr<ridge_move> interaction_ridge(const dvector& lower, const dvector& upper) {
+  std::vector<ridge_move::direction> directions =
+      ridge_move::saturating_interactions(parameter_registry::active_labels(), lower, upper);
+  if (directions.empty()) return nullptr;
+  return std::make_unique<ridge_move>(std::move(directions), lower, upper);
+}
+
+void burn_in(adaptive_chain& chain, adaptive_kernel& kernel, chain_state& state, int draws,
+             marginal_move* marginal) {
+  const int learning_from = draws / 4;
   print_formatted("Adaptive burn-in of %d draws\n", draws);
   long accepted_recently = 0;
   for (int i = 1; i <= draws; ++i) {
@@ -79,6 +112,7 @@ void burn_in(adaptive_chain& chain, adaptive_kernel& kernel, chain_state& state,
     const long accepted_before = state.accepted;
     const double acceptance_probability = chain.step();
     kernel.observe(chain.principal_point(), acceptance_probability);
+    if (marginal != nullptr && i > learning_from) marginal->observe(state.parameters);
     accepted_recently += state.accepted - accepted_before;
     if (i % progress_interval == 0) {
       print_formatted(" adaptive burn-in %d  acceptance rate %g %g  scale %g\n", i,
@@ -139,9 +173,16 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
   mcmc_histograms histograms(mcmc_histograms::sampled_labels(), report_file_name(".mcm"),
                              report_file_name(".hst"));
   dvector independent(1, n);
+  // Only the likelihood's chains make the ridge and marginal moves: the draws of exp(-f) and
+  // its .mca stay those of every earlier version.
+  dvector lower(1, n);
+  dvector upper(1, n);
+  variable_bounds(lower, upper);
+  const int law_size = target.is_likelihood() ? marginal_move::law_size(lower, upper) : 0;
   std::unique_ptr<adaptive_kernel> kernel;
+  std::vector<double> marginal_law;
   if (restart) {
-    kernel = take_over_stored_chain(chain, histograms, independent);
+    kernel = take_over_stored_chain(chain, histograms, independent, law_size, marginal_law);
   } else {
     independent = evaluator.point_at_model_values(starting_parameters(n));
     const double scale = target.covariance_scale(evaluator.value(independent));
@@ -155,10 +196,22 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
   create_empty_chain_file();
   chain.parameters.allocate(1, n);
   chain.reported.allocate(1, static_cast<int>(mcmc_histograms::sampled_labels().size()));
+  const std::unique_ptr<ridge_move> ridge =
+      target.is_likelihood() ? interaction_ridge(lower, upper) : nullptr;
+  std::unique_ptr<marginal_move> marginal;
+  if (law_size > 0) {
+    marginal = restart ? std::make_unique<marginal_move>(lower, upper, std::move(marginal_law))
+                       : std::make_unique<marginal_move>(lower, upper);
+  }
   adaptive_chain walk(evaluator, chain, *kernel, target);
   walk.start_at(independent);
-  if (!restart) burn_in(walk, *kernel, chain, burn_in_draws);
+  if (!restart) {
+    burn_in(walk, *kernel, chain, burn_in_draws, marginal.get());
+    if (marginal) marginal->freeze();
+  }
   chain.step_scale = std::sqrt(kernel->scale());
+  if (ridge) walk.move_along(*ridge);
+  if (marginal) walk.move_marginally(*marginal);
 
   const mcmc_options options = read_mcmc_options();
   const std::unique_ptr<saved_chain_writer> saved =
@@ -166,6 +219,7 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
   sample(walk, chain, options, kept_draws, histograms, saved.get());
 
   finish_chain(chain, options, histograms);
-  write_adaptive_chain_file(*kernel, walk.point(), capture_random_generator(chain.seed));
+  write_adaptive_chain_file(*kernel, walk.point(), capture_random_generator(chain.seed),
+                            marginal ? marginal->law() : std::vector<double>());
   chain_files.finish(saved.get());
 }

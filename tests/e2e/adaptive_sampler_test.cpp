@@ -95,6 +95,10 @@ TEST(LikelihoodTargetTest, RecordsItsTargetAndContinuesWithIt) {
   ASSERT_EQ(objective.run(std::vector<std::string>(likelihood.begin(), likelihood.end() - 1)), 0);
   EXPECT_FALSE(objective.exists("shoal.mct"));
   EXPECT_NE(run.read_file("shoal.psv"), objective.read_file("shoal.psv"));
+  // The marginal move's law follows the kernel: 40 probabilities for each of the 27 bounded
+  // parameters (the three log_B0_S have no bounds).
+  EXPECT_EQ(run.read_file("shoal.mca").size(),
+            objective.read_file("shoal.mca").size() + 27u * 40u * 8u);
   // The starting kernel is that of the target: the inverse Hessian of NLL at the estimate,
   // 2f/y times that of f (f from the .par header, y = 8 × 10 years; both printed to six
   // digits).

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "ad/recording_scope.h"
+#include "framework/core/objective_function_value.h"
+#include "framework/core/param_init_number.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/stddev_params.h"
 #include "framework/uncertainty/adaptive_chain.h"
@@ -408,5 +410,96 @@ INSTANTIATE_TEST_SUITE_P(
                                             0.0,
                                             1.0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+constexpr double ridge_lower = -16.0;
+constexpr double ridge_upper = -2.3;
+
+// A banana like the saturating interaction's: with m = c - log(1 + exp(a + 9)), the log of
+// C / (1 + alpha e^9), only m is determined. For a well below -9 c stays near -5 and a is
+// free down to its bound; above, c follows a + 4 up to c's bound.
+class banana_model : public driven_model {
+ public:
+  banana_model() {
+    c_.allocate(ridge_lower, ridge_upper, "log_c_fb_T");
+    a_.allocate(ridge_lower, ridge_upper, "log_alpha_fb_T");
+    c_ = -5.0;
+    a_ = -12.0;
+    reported_.allocate("sd_c");
+  }
+
+  static double objective(double c, double a) {
+    const double z = (c - std::log1p(std::exp(a + 9.0)) + 5.0) / 0.4;
+    return 1.0 + 0.5 * z * z;
+  }
+
+  void evaluate_objective() override {
+    const dvariable z = (c_ - log(1.0 + exp(a_ + 9.0)) + 5.0) / 0.4;
+    f_ = 1.0 + 0.5 * z * z;
+    reported_ = c_;
+  }
+
+ private:
+  param_init_bounded_number c_;
+  param_init_bounded_number a_;
+  param_stddev_number reported_;
+  objective_function_value f_;
+};
+
+// The chain of the likelihood, with its ridge moves, draws the moments of F^(-y/2) on the
+// parameters' own scale, by Simpson's rule over the box.
+TEST_F(adaptive_sampler_test, DrawsTheMomentsOfABananaWithItsRidgeMoves) {
+  constexpr double observations = 12;
+  constexpr int intervals = 800;
+  const double h = (ridge_upper - ridge_lower) / intervals;
+  double mass = 0.0;
+  double first[2] = {0.0, 0.0};
+  double second[2] = {0.0, 0.0};
+  const auto weight = [](int i) {
+    return (i == 0 || i == intervals) ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
+  };
+  for (int i = 0; i <= intervals; ++i) {
+    for (int j = 0; j <= intervals; ++j) {
+      const double c = ridge_lower + i * h, a = ridge_lower + j * h;
+      const double w =
+          weight(i) * weight(j) * std::pow(banana_model::objective(c, a), -0.5 * observations);
+      mass += w;
+      first[0] += w * c;
+      first[1] += w * a;
+      second[0] += w * c * c;
+      second[1] += w * a * a;
+    }
+  }
+  banana_model model;
+  write_covariance({{0.01, 0.0}, {0.0, 0.01}});
+  use_options({"-mcsave", "1"});
+  sample_adaptively(model, 250000, 50000, 0, chain_target::likelihood(observations));
+  int32_t count = 0;
+  const std::vector<std::vector<double>> states = saved_states(2, count);
+  ASSERT_EQ(states.size(), 200000u);
+  for (int k = 0; k < 2; ++k) {
+    const double mean = first[k] / mass;
+    expect_moments(states, k, mean, second[k] / mass - mean * mean);
+  }
+}
+
+// A continued chain of the likelihood makes the ridge moves it would have made running on.
+TEST_F(adaptive_sampler_test, ARestartOfALikelihoodChainContinuesItsRidgeMoves) {
+  constexpr double observations = 12;
+  banana_model model;
+  write_covariance({{0.01, 0.0}, {0.0, 0.01}});
+  dvector estimate(1, 2);
+  parameter_registry::copy_model_values(estimate);
+  use_options({"-mcsave", "1"});
+  const chain_target target = chain_target::likelihood(observations);
+  sample_adaptively(model, 3000, 1000, 0, target);
+  const std::string whole_chain = read_file("prog.psv");
+  ASSERT_EQ(whole_chain.size(), 4u + 2000u * 16u);
+
+  parameter_registry::restore_model_values(estimate);
+  sample_adaptively(model, 2000, 1000, 0, target);
+  sample_adaptively(model, 1000, 1000, 1, target);
+  EXPECT_EQ(errors, "");
+  EXPECT_EQ(read_file("prog.psv"), whole_chain);
+}
 
 }  // namespace
