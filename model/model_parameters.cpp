@@ -57,6 +57,11 @@ model_parameters::model_parameters(model_data data)
   log_k_ref_B_SNE = std::log(k_ref_B_SNE);
 }
 
+std::vector<saturating_interaction> model_parameters::saturating_interactions() const {
+  return {{{"log_c_fb_GB", "log_d_fb_GB"}, {"log_alpha_fb_GB", "log_alpha_fp_GB"}},
+          {{"log_c_fb_GOM"}, {"log_alpha_fb_GOM", "log_alpha_fp_GOM"}}};
+}
+
 void model_parameters::declare_parameters() {
   const parameter_controls& controls = current_inputs().controls;
   check_parameter_controls(controls);

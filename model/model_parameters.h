@@ -35,6 +35,9 @@ class model_parameters : public model_data, public model_interface {
   void write_model_report() override;
   model_phase_limits phase_limits() const override;
   double fitted_observations() const override { return value(y); }
+  // The F-B interactions of GB and GOM, c F B^2 / (1 + alpha_fb B^2 + alpha_fp P^2) (with
+  // d F B^2 over the same denominator in GB).
+  std::vector<saturating_interaction> saturating_interactions() const override;
   // Area shares of P and F from the observed biomass.
   void prepare_model();
   // Where each evaluation prints the parameter echo and the objective summary: standard

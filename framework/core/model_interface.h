@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "linalg/dvector.h"
 
 // The per-phase limits a model sets for its minimizations. Phase k uses element
@@ -7,6 +10,15 @@
 struct model_phase_limits {
   dvector convergence_criteria;
   dvector maximum_function_evaluations;
+};
+
+// A saturating interaction of the model, by the labels of its parameters: those the data
+// determine where the others are small, and the others, whose size saturates it. Where they
+// are large only the ratios of the two groups are determined, so the posterior runs along a
+// bent ridge that a sampler can follow (ridge_move.h).
+struct saturating_interaction {
+  std::vector<std::string> determined;
+  std::vector<std::string> saturating;
 };
 
 // What the estimation driver and the objective evaluator ask of a model. The model declares
@@ -26,6 +38,8 @@ class model_interface {
   // The number of observations the objective fits, for the likelihood a chain can draw from
   // ("-mcnll"); 0 for a model that gives none.
   virtual double fitted_observations() const { return 0.0; }
+  // The model's saturating interactions; none unless it says so.
+  virtual std::vector<saturating_interaction> saturating_interactions() const { return {}; }
   // Called before each phase's minimization.
   virtual void prepare_phase() {}
   // Called once after the last stage, then final_hook.

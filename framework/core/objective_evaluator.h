@@ -15,6 +15,7 @@ class objective_evaluator {
   // The model must outlive the evaluator.
   explicit objective_evaluator(model_interface& model);
 
+  const model_interface& model() const { return model_; }
   // The number of independent variables: the active parameters' element count.
   int size() const;
   // The independent variables of the current parameter values.

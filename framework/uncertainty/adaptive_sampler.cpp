@@ -95,9 +95,10 @@ void variable_bounds(dvector& lower, dvector& upper) {
 
 // The ridge moves of the saturating interactions among the active parameters; none where
 // the model has none.
-std::unique_ptr<ridge_move> interaction_ridge(const dvector& lower, const dvector& upper) {
-  std::vector<ridge_move::direction> directions =
-      ridge_move::saturating_interactions(parameter_registry::active_labels(), lower, upper);
+std::unique_ptr<ridge_move> interaction_ridge(const model_interface& model, const dvector& lower,
+                                              const dvector& upper) {
+  std::vector<ridge_move::direction> directions = ridge_move::directions_of(
+      model.saturating_interactions(), parameter_registry::active_labels(), lower, upper);
   if (directions.empty()) return nullptr;
   return std::make_unique<ridge_move>(std::move(directions), lower, upper);
 }
@@ -197,7 +198,7 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
   chain.parameters.allocate(1, n);
   chain.reported.allocate(1, static_cast<int>(mcmc_histograms::sampled_labels().size()));
   const std::unique_ptr<ridge_move> ridge =
-      target.is_likelihood() ? interaction_ridge(lower, upper) : nullptr;
+      target.is_likelihood() ? interaction_ridge(evaluator.model(), lower, upper) : nullptr;
   std::unique_ptr<marginal_move> marginal;
   if (law_size > 0) {
     marginal = restart ? std::make_unique<marginal_move>(lower, upper, std::move(marginal_law))

@@ -28,21 +28,20 @@ ridge_move::ridge_move(std::vector<direction> directions, const dvector& lower,
                        const dvector& upper)
     : directions_(std::move(directions)), lower_(lower), upper_(upper) {}
 
-std::vector<ridge_move::direction> ridge_move::saturating_interactions(
-    const std::vector<std::string>& labels, const dvector& lower, const dvector& upper) {
-  const std::string c_prefix = "log_c_fb_";
+std::vector<ridge_move::direction> ridge_move::directions_of(
+    const std::vector<saturating_interaction>& interactions, const std::vector<std::string>& labels,
+    const dvector& lower, const dvector& upper) {
   std::vector<direction> directions;
-  for (const std::string& label : labels) {
-    if (label.rfind(c_prefix, 0) != 0) continue;
-    const std::string area = label.substr(c_prefix.size());
-    direction determined;  // c and d: the coordinates fixed where the alphas are small
+  for (const saturating_interaction& interaction : interactions) {
+    direction determined;  // the coordinates fixed where the saturating ones are small
     direction alphas;
-    for (const char* name : {"log_c_fb_", "log_d_fb_"}) {
-      const int at = find_label(labels, name + area);
+    for (const std::string& name : interaction.determined) {
+      const int at = find_label(labels, name);
       if (at >= 0) determined.push_back(at);
     }
-    for (const char* name : {"log_alpha_fb_", "log_alpha_fp_"}) {
-      const int at = find_label(labels, name + area);
+    if (determined.empty()) continue;
+    for (const std::string& name : interaction.saturating) {
+      const int at = find_label(labels, name);
       if (at >= 0) alphas.push_back(at);
     }
     if (alphas.empty()) continue;

@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/model_interface.h"
 #include "linalg/dvector.h"
 
-// A move of the adaptive chain along the ridge of a saturating interaction
+// A move of the adaptive chain along the ridge of a saturating interaction of the model
+// (model_interface.h), such as
 //   c F B^2 / (1 + alpha_fb B^2 + alpha_fp P^2)  (and d F B^2 / the same denominator)
-// whose log parameters are named log_c_fb_<area>, log_d_fb_<area>, log_alpha_fb_<area> and
-// log_alpha_fp_<area>. Where the alphas are small only c and d are determined, so the alphas
-// are free together or alone; where they are large only c / alpha and d / alpha are, so all
-// four shift together. A random-walk step learnt in the bulk is as short as the ridge is thin;
-// this move jumps along either arm.
+// with log parameters log c, log d (determined) and log alpha_fb, log alpha_fp (saturating).
+// Where the alphas are small only c and d are determined, so the alphas are free together or
+// alone; where they are large only c / alpha and d / alpha are, so all four shift together. A
+// random-walk step learnt in the bulk is as short as the ridge is thin; this move jumps along
+// either arm.
 //
 // The move works on the parameters' own scale v: it adds delta = sigma z (z standard normal,
 // sigma one of a few fixed lengths) to every coordinate of one direction, and takes the
@@ -31,9 +33,11 @@ class ridge_move {
   ridge_move(std::vector<direction> directions, const dvector& lower, const dvector& upper);
 
   // The directions of every saturating interaction among the labels of the active parameters
-  // (bounded ones only); none where there is none.
-  static std::vector<direction> saturating_interactions(const std::vector<std::string>& labels,
-                                                        const dvector& lower, const dvector& upper);
+  // (bounded ones only): all its parameters together, its saturating ones together and, where
+  // it has more than one, each alone. None where there is none.
+  static std::vector<direction> directions_of(
+      const std::vector<saturating_interaction>& interactions,
+      const std::vector<std::string>& labels, const dvector& lower, const dvector& upper);
 
   // The share of the chain's iterations that make this move instead of a random-walk step.
   static constexpr double probability = 0.1;

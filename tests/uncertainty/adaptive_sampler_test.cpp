@@ -432,6 +432,11 @@ class banana_model : public driven_model {
     return 1.0 + 0.5 * z * z;
   }
 
+  // The ridge the chain's ridge moves follow.
+  std::vector<saturating_interaction> saturating_interactions() const override {
+    return {{{"log_c_fb_T"}, {"log_alpha_fb_T"}}};
+  }
+
   void evaluate_objective() override {
     const dvariable z = (c_ - log(1.0 + exp(a_ + 9.0)) + 5.0) / 0.4;
     f_ = 1.0 + 0.5 * z * z;

@@ -117,20 +117,26 @@ TEST(ridge_move_test, FindsTheDirectionsOfEachSaturatingInteraction) {
   const std::vector<std::string> labels = {"log_r",           "log_c_fb_GB",     "log_d_fb_GB",
                                            "log_alpha_fb_GB", "log_alpha_fp_GB", "log_c_fb_GOM",
                                            "log_alpha_fb_GOM"};
+  const std::vector<saturating_interaction> interactions = {
+      {{"log_c_fb_GB", "log_d_fb_GB"}, {"log_alpha_fb_GB", "log_alpha_fp_GB"}},
+      {{"log_c_fb_GOM"}, {"log_alpha_fb_GOM", "log_alpha_fp_GOM"}}};
   dvector low(1, 7), high(1, 7);
   for (int i = 1; i <= 7; ++i) {
     low(i) = lower;
     high(i) = upper;
   }
   using directions = std::vector<ridge_move::direction>;
-  EXPECT_EQ(ridge_move::saturating_interactions(labels, low, high),
+  // log_alpha_fp_GOM is not active: GOM's interaction has one saturating parameter left.
+  EXPECT_EQ(ridge_move::directions_of(interactions, labels, low, high),
             (directions{{1, 2, 3, 4}, {3, 4}, {3}, {4}, {5, 6}, {6}}));
   low(7) = -1e90;
   high(7) = 1e90;
-  EXPECT_EQ(ridge_move::saturating_interactions(labels, low, high),
+  EXPECT_EQ(ridge_move::directions_of(interactions, labels, low, high),
             (directions{{1, 2, 3, 4}, {3, 4}, {3}, {4}}))
       << "an unbounded coordinate has no ridge move";
-  EXPECT_TRUE(ridge_move::saturating_interactions({"log_r", "log_c_fb_GB"}, low, high).empty());
+  EXPECT_TRUE(ridge_move::directions_of(interactions, {"log_r", "log_c_fb_GB"}, low, high).empty())
+      << "an interaction with none of its saturating parameters active";
+  EXPECT_TRUE(ridge_move::directions_of({}, labels, low, high).empty());
 }
 
 // Metropolis-Hastings with the marginal move alone, from a law learnt from values far from
