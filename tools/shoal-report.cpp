@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 
 #include "tools/report/csv_tables.h"
 #include "tools/report/input_error.h"
@@ -21,8 +22,11 @@ int write_report(const report_options& options) {
     check_temporary_directory();
     report = options.compare
                  ? compare_runs(options.directories, options.base_name, options.data_file)
-                 : build_report({options.directories, options.base_name, options.data_file});
+                 : build_report({options.directories, options.base_name, options.data_file, options.advice});
   } catch (const input_error& error) {
+    std::cerr << "shoal-report: " << error.what() << '\n';
+    return 1;
+  } catch (const std::invalid_argument& error) {
     std::cerr << "shoal-report: " << error.what() << '\n';
     return 1;
   }

@@ -60,7 +60,7 @@ std::array<double, 2> bounded_interval(double y, double sd_y, double lower, doub
 
 nlohmann::ordered_json parameter_estimates(const model_session& session,
                                            const std::vector<double>& natural_values,
-                                           const uncertainty_inputs& inputs) {
+                                           const uncertainty_inputs& inputs, double sd_scale) {
   nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
   const Eigen::VectorXd slopes = transform_derivatives(session);
   int active_index = 0;
@@ -76,6 +76,7 @@ nlohmann::ordered_json parameter_estimates(const model_session& session,
                                     {"phase", parameter_registry::object(i).phase_start},
                                     {"active", active},
                                     {"sd", nullptr},
+                                    {"sd_fixed_sigma", nullptr},
                                     {"cv", nullptr},
                                     {"ci95", nullptr},
                                     {"at_bound", at_bound(range, value)}};
@@ -84,8 +85,9 @@ nlohmann::ordered_json parameter_estimates(const model_session& session,
       entry["upper"] = range->upper_bound;
     }
     if (active && inputs.sd_report.available) {
-      const double sd = inputs.sd_rows[active_index].sd;
+      const double sd = sd_scale * inputs.sd_rows[active_index].sd;
       entry["sd"] = sd;
+      entry["sd_fixed_sigma"] = inputs.sd_rows[active_index].sd;
       const double cv = coefficient_of_variation(definition.name, value, sd);
       if (std::isfinite(cv)) entry["cv"] = cv;
       const double y = session.estimate()(active_index + 1);

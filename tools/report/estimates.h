@@ -14,10 +14,12 @@ inline constexpr double bound_margin = 0.01;
 // One entry per parameter of the model, active or not, in declaration order: the value from
 // ".bar", bounds, phase, the at-bound flag and, for active ones with a usable sd report, the
 // standard deviation, the CV and the 95 % interval, taken on the minimizer's scale and
-// mapped back so that it never crosses a bound.
+// mapped back so that it never crosses a bound. The sd is ".std"'s times sd_scale, the
+// calibration of σ (the covariance in inputs is calibrated already); "sd_fixed_sigma" keeps
+// ".std"'s.
 nlohmann::ordered_json parameter_estimates(const model_session& session,
                                            const std::vector<double>& natural_values,
-                                           const uncertainty_inputs& inputs);
+                                           const uncertainty_inputs& inputs, double sd_scale);
 
 // The CV of the quantity a parameter stands for, from the parameter's standard deviation sd:
 // for a log-parameter "log_X" the CV of X = exp(log_X) under a normal log_X,

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "model/parameter_table.h"
+#include "tools/report/advice_section.h"
 #include "tools/report/bound_marks.h"
 #include "tools/report/convergence_section.h"
 #include "tools/report/distinct_runs.h"
@@ -73,6 +74,24 @@ void check_estimated_parameters(const model_session& session, const parameter_fi
           run.control_record().filename().string() + " is not the record of its controls");
 }
 
+// The target of the saved chains: exp(−f) until shoal records a chain's target in its run
+// directory, the one place to read it from then.
+std::string sampled_target(const std::vector<run_files>&) {
+  return "f";
+}
+
+// The chains' saved states, each cut to the shortest, as mcmc_section uses them; none when
+// the runs saved no chain.
+std::vector<std::vector<std::vector<double>>> saved_draws(const std::vector<run_files>& runs,
+                                                          int n) {
+  std::vector<std::vector<std::vector<double>>> chains;
+  for (const run_files& run : runs) chains.push_back(read_chain(run, n).draws);
+  std::size_t draws = chains.front().size();
+  for (const auto& chain : chains) draws = std::min(draws, chain.size());
+  for (auto& chain : chains) chain.resize(draws);
+  return chains;
+}
+
 nlohmann::ordered_json availability(const input_availability& status) {
   return {{"available", status.available},
           {"reason",
@@ -111,17 +130,22 @@ nlohmann::ordered_json build_report(const report_request& request) {
   const model_session session(run);
   check_estimated_parameters(session, header, run);
   if (!session.control_file().empty()) inputs.push_back(record_input_file(run.control_record()));
-  const uncertainty_inputs uncertainty = load_uncertainty_inputs(run, session, natural_values);
+  uncertainty_inputs uncertainty = load_uncertainty_inputs(run, session, natural_values);
+  // The covariance of NLL = (y/2) log f rather than of f: (2 f̂ / y) times shoal's.
+  const double f_hat = session.evaluate(session.estimate());
+  const double observations = value(session.model().y);
+  const double sd_scale = std::sqrt(2.0 * f_hat / observations);
+  uncertainty.covariance *= sd_scale * sd_scale;
   for (const std::filesystem::path& file : uncertainty.files_read)
     inputs.push_back(record_input_file(file));
 
-  nlohmann::ordered_json report = {{"schema", 1},
+  nlohmann::ordered_json report = {{"schema", 2},
                                    {"program", "shoal-report"},
                                    {"version", report_version},
                                    {"created", utc_timestamp()}};
   report["objective"] = objective_summary(session);
   check_objective_of_the_fit(report["objective"], header, run);
-  report["parameters"] = parameter_estimates(session, natural_values, uncertainty);
+  report["parameters"] = parameter_estimates(session, natural_values, uncertainty, sd_scale);
   report["sd_report"] = sd_report_rows(uncertainty);
   report["correlations"] = correlation_section(session, uncertainty);
   report["convergence"] = convergence_section(session, uncertainty, header, report["parameters"],
@@ -134,6 +158,16 @@ nlohmann::ordered_json build_report(const report_request& request) {
   report["residual_tests"] = residual_tests(fit);
   report["residual_joint_rmse"] = joint_residual_rmse(fit);
   report["fit"] = std::move(fit);
+  const bool posterior = report["mcmc"]["available"].get<bool>();
+  report["uncertainty"] = {{"method", posterior ? "posterior" : "delta"},
+                           {"target", posterior ? sampled_target(runs) : "nll"},
+                           {"sigma_hat", std::sqrt(f_hat / observations)},
+                           {"sd_scale", sd_scale}};
+  advice_uncertainty advice_basis;
+  advice_basis.covariance = uncertainty.covariance;
+  if (posterior) advice_basis.chains = saved_draws(runs, session.active_count());
+  nlohmann::ordered_json advice = advice_sections(session, request.advice, advice_basis);
+  for (auto& [key, section] : advice.items()) report[key] = std::move(section);
   if (report["mcmc"]["available"].get<bool>()) {
     for (const run_files& chain_run : runs)
       inputs.push_back(record_input_file(chain_run.saved_chain()));

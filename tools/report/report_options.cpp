@@ -3,6 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <iostream>
+#include <stdexcept>
+
+#include "tools/report/advice_scenarios.h"
 
 report_options parse_report_options(int argc, char** argv) {
   report_options options;
@@ -38,12 +41,37 @@ report_options parse_report_options(int argc, char** argv) {
                  "Also write the tables as CSV files into this existing directory: "
                  "parameters.csv and fit.csv")
       ->check(CLI::ExistingDirectory);
+  app.add_option("--years", options.advice.years,
+                 "Years projected after the last data year (default: 10)")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--scenario", options.advice.scenarios,
+                 "A catch scenario of the projections, repeatable: catch:X (X times the "
+                 "status-quo catch), harvest:X (X times the status-quo harvest rate) or hmsy:X "
+                 "(X times H_MSY), X >= 0 (default: catch:0, catch:0.8, catch:1, catch:1.2, "
+                 "harvest:1 and hmsy:1)")
+      ->check([](const std::string& spec) {
+        try {
+          parse_catch_scenario(spec);
+          return std::string();
+        } catch (const std::invalid_argument& error) {
+          return std::string(error.what());
+        }
+      });
+  app.add_option("--status-quo-years", options.advice.status_quo_years,
+                 "The last K data years whose mean area shares, catches and harvest rates make "
+                 "the status quo of the projections (default: 3)")
+      ->check(CLI::PositiveNumber);
+  std::string catch_file;
+  app.add_option("--catch-file", catch_file,
+                 "A CSV of series,year,catch rows: one more scenario, with every series' catch "
+                 "in every projected year set by hand");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     // Help ends with 0; a command line that cannot be used with 1, like any bad input.
     std::exit(app.exit(error) == 0 ? 0 : 1);
   }
+  options.advice.catch_file = catch_file;
   if (directories.empty()) directories.push_back(".");
   for (const std::string& directory : directories) options.directories.emplace_back(directory);
   if (options.compare && options.directories.size() < 2) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/report/advice_section.h"
+
 struct report_options {
   std::vector<std::filesystem::path> directories;
   std::string base_name = "shoal";
@@ -16,6 +18,7 @@ struct report_options {
   std::filesystem::path output_prefix;
   // Where the tables go as CSV files as well; empty for none.
   std::filesystem::path csv_directory;
+  advice_request advice;
 };
 
 // Parses the command line. --help prints the usage and ends the process with 0; an invalid
