@@ -39,7 +39,7 @@ TEST_F(ReportOfAFullRun, WritesBothFilesAndNamesThem) {
   EXPECT_TRUE(run_->exists("shoal-report.json"));
   EXPECT_TRUE(run_->exists("shoal-report.html"));
   EXPECT_EQ(run_->standard_output(), "Summary: ./shoal-report.json\nPage: ./shoal-report.html\n");
-  EXPECT_EQ(report_["schema"], 1);
+  EXPECT_EQ(report_["schema"], 2);
   EXPECT_EQ(report_["program"], "shoal-report");
 }
 
@@ -77,11 +77,21 @@ TEST_F(ReportOfAFullRun, StandardDeviationsAreThoseOfTheSdReport) {
     EXPECT_EQ(rows[i]["value"].get<double>(), value);
     EXPECT_EQ(rows[i]["sd"].get<double>(), sd);
   }
-  // The first rows are the active parameters, in order.
+  // The first rows are the active parameters, in order; the report's sd is theirs calibrated
+  // to σ̂ = sqrt(f / y), the likelihood of (y / 2) log f.
+  const double f = report_["objective"]["f"];
+  const double y = 8.0 * report_["run"]["years"].get<double>();
+  const double scale = std::sqrt(2 * f / y);
+  EXPECT_DOUBLE_EQ(report_["uncertainty"]["sd_scale"].get<double>(), scale);
+  EXPECT_DOUBLE_EQ(report_["uncertainty"]["sigma_hat"].get<double>(), std::sqrt(f / y));
+  EXPECT_EQ(report_["uncertainty"]["method"], "delta");
+  EXPECT_EQ(report_["uncertainty"]["target"], "nll");
   int row = 0;
   for (const ordered_json& parameter : report_["parameters"]) {
     if (!parameter["active"].get<bool>()) continue;
-    EXPECT_EQ(parameter["sd"], rows[row]["sd"]) << parameter["name"];
+    EXPECT_EQ(parameter["sd_fixed_sigma"], rows[row]["sd"]) << parameter["name"];
+    EXPECT_DOUBLE_EQ(parameter["sd"].get<double>(), scale * rows[row]["sd"].get<double>())
+        << parameter["name"];
     const double low = parameter["ci95"][0];
     const double high = parameter["ci95"][1];
     EXPECT_LT(low, parameter["value"].get<double>());
@@ -176,7 +186,7 @@ TEST_F(ReportOfAFullRun, PageIsSelfContained) {
   EXPECT_FALSE(contains(page, "<link"));
   EXPECT_FALSE(contains(page, "sourceMappingURL"));
   EXPECT_TRUE(
-      contains(page, "<script type=\"application/json\" id=\"report-data\">{\"schema\":1,"));
+      contains(page, "<script type=\"application/json\" id=\"report-data\">{\"schema\":2,"));
 }
 
 // A run made with -ctl is reported with its own phases and bounds, from its control record.
