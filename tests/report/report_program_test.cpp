@@ -9,6 +9,11 @@
 #include <string>
 
 #include "report/report_run.h"
+#include "tools/report/advice_section.h"
+#include "tools/report/advice_scenarios.h"
+#include "tools/report/mcmc_section.h"
+#include "tools/report/model_session.h"
+#include "tools/report/run_files.h"
 #include "tools/report/sha256.h"
 
 namespace report_test {
@@ -285,6 +290,42 @@ TEST(ReportCommandLine, HelpNamesTheOptions) {
   EXPECT_TRUE(contains(run.standard_error(), "--bogus"));
 }
 
+TEST_F(ReportOfAFullRun, AdviceHasEverySectionWithIntervals) {
+  ASSERT_EQ(report_["reference_points"].size(), 8u);
+  for (const ordered_json& point : report_["reference_points"]) {
+    const double msy = point["msy"]["value"];
+    EXPECT_DOUBLE_EQ(msy, point["r"].get<double>() * point["k"].get<double>() / 4);
+    EXPECT_LT(point["msy"]["ci95"][0].get<double>(), msy);
+    EXPECT_GT(point["msy"]["ci95"][1].get<double>(), msy);
+  }
+  ASSERT_EQ(report_["status"].size(), 8u);
+  for (const ordered_json& status : report_["status"]) {
+    EXPECT_EQ(status["year"], 1989);
+    EXPECT_EQ(status["trajectory"]["year"].size(), 10u);
+    const ordered_json& kobe = status["kobe"];
+    EXPECT_NEAR(kobe["green"].get<double>() + kobe["yellow"].get<double>() +
+                    kobe["orange"].get<double>() + kobe["red"].get<double>(),
+                1.0, 1e-9);
+    EXPECT_EQ(status["ellipses"].size(), 3u);
+  }
+  const ordered_json& projections = report_["projections"];
+  ASSERT_EQ(projections.size(), 6u);
+  EXPECT_EQ(projections[0]["scenario"], "catch:0");
+  EXPECT_EQ(projections[0]["years"].size(), 10u);
+  EXPECT_EQ(projections[0]["years"][0], 1990);
+  for (const ordered_json& series : projections[2]["series"]) {
+    EXPECT_EQ(series["biomass_ci95"].size(), 10u);
+    EXPECT_GE(series["p_above_b_msy"][9].get<double>(), 0.0);
+    EXPECT_LE(series["p_above_half_b_msy"][9].get<double>(), 1.0);
+  }
+  EXPECT_EQ(report_["risk_table"].size(), 6u * 8u);
+  const ordered_json& yield = report_["system_yield"];
+  EXPECT_EQ(yield["grid"].size(), 41u);
+  EXPECT_EQ(yield["grid"][20]["multiplier"], 1.0);
+  EXPECT_GT(yield["optimum"]["total_yield"].get<double>(), 0.0);
+  EXPECT_FALSE(yield["optimum"]["total_yield_ci95"].is_null());
+}
+
 // Two chains of the same data with different seeds.
 class ReportOfChains : public ::testing::Test {
  protected:
@@ -329,6 +370,57 @@ TEST_F(ReportOfChains, PoolsTheChains) {
   EXPECT_NEAR(biomass["predicted"][0].get<double>(), in_file[0], 5e-6 * in_file[0]);
 }
 
+// P(B > B_MSY) in the last projected year of no fishing, and the last year's Kobe quadrants,
+// counted here over the saved draws of both chains, each replayed through the model.
+TEST_F(ReportOfChains, AdviceProbabilitiesAreFractionsOfTheDraws) {
+  report_run& first = *chains_[0];
+  ASSERT_EQ(first.run_report({".", chains_[1]->directory().string(), "--years", "4",
+                              "--scenario", "catch:0"}),
+            0)
+      << first.standard_error();
+  const ordered_json report = first.summary();
+  EXPECT_EQ(report["uncertainty"]["method"], "posterior");
+
+  const model_session session(run_files(first.directory(), "shoal"));
+  const int recent_years = 3;
+  std::vector<double> draws_b, draws_h;
+  std::vector<double> above(8, 0.0);
+  std::vector<std::vector<double>> last_b(8), last_h(8);
+  const projection_data data = make_projection_data(observed_catches(session),
+                                                    observed_shares(session), recent_years);
+  const catch_scenario no_fishing = parse_catch_scenario("catch:0");
+  double count = 0;
+  for (const auto& chain : chains_) {
+    const saved_states states = read_chain(run_files(chain->directory(), "shoal"), 30);
+    for (const std::vector<double>& draw : states.draws) {
+      dvector state(1, 30);
+      for (int j = 0; j < 30; ++j) state(j + 1) = draw[j];
+      session.evaluate_natural(state);
+      const advice_point<double> point = current_advice_point(session, recent_years);
+      projection_path<double> path(4);
+      project(point, data, no_fishing, path);
+      const reference_points<double> points = single_stock_reference_points(point.q);
+      for (int i = 0; i < 8; ++i) {
+        if (path.biomass[3][i] > points.b_msy[i]) above[i] += 1;
+        last_b[i].push_back(as_series(point.last())[i] / points.b_msy[i]);
+        last_h[i].push_back(as_series(data.last_catches)[i] / as_series(point.last())[i] /
+                            points.h_msy[i]);
+      }
+      count += 1;
+    }
+  }
+  ASSERT_EQ(count, 200);
+  for (int i = 0; i < 8; ++i) {
+    const ordered_json& series = report["projections"][0]["series"][i];
+    EXPECT_DOUBLE_EQ(series["p_above_b_msy"][3].get<double>(), above[i] / count) << i;
+    int green = 0;
+    for (std::size_t k = 0; k < last_b[i].size(); ++k)
+      green += last_b[i][k] >= 1 && last_h[i][k] <= 1 ? 1 : 0;
+    EXPECT_DOUBLE_EQ(report["status"][i]["kobe"]["green"].get<double>(), green / count) << i;
+    EXPECT_EQ(report["status"][i]["draws"]["b_ratio"].size(), 200u);
+  }
+}
+
 TEST_F(ReportOfChains, RefusesChainsOfOtherData) {
   // The data are compared before anything else is read.
   report_run other("tests/fixtures/tiny.dat");
@@ -337,6 +429,74 @@ TEST_F(ReportOfChains, RefusesChainsOfOtherData) {
   EXPECT_TRUE(contains(first.standard_error(), (other.directory() / "shoal.dat").string()))
       << first.standard_error();
   EXPECT_TRUE(contains(first.standard_error(), "differs"));
+}
+
+}  // namespace
+}  // namespace report_test
+
+namespace report_test {
+namespace {
+
+struct bad_advice_option {
+  std::vector<std::string> arguments;
+  const char* message;
+};
+
+class ReportAdviceOptions : public ::testing::TestWithParam<bad_advice_option> {
+ protected:
+  static void SetUpTestSuite() {
+    run_ = std::make_unique<report_run>();
+    ASSERT_EQ(run_->run_shoal({"-est"}), 0);
+  }
+  static void TearDownTestSuite() { run_.reset(); }
+  static std::unique_ptr<report_run> run_;
+};
+
+std::unique_ptr<report_run> ReportAdviceOptions::run_;
+
+TEST_P(ReportAdviceOptions, BadValuesEndWithTheReasonAndWriteNothing) {
+  std::ofstream(run_->directory() / "unknown.csv") << "X_GB,1990,1\n";
+  EXPECT_EQ(run_->run_report(GetParam().arguments), 1);
+  EXPECT_TRUE(contains(run_->standard_error(), GetParam().message)) << run_->standard_error();
+  EXPECT_FALSE(run_->exists("shoal-report.json"));
+  EXPECT_FALSE(run_->exists("shoal-report.html"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReportAdviceOptions,
+    ::testing::Values(
+        bad_advice_option{{"--years", "0"}, "--years"},
+        bad_advice_option{{"--years", "2.5"}, "--years"},
+        bad_advice_option{{"--status-quo-years", "-1"}, "--status-quo-years"},
+        bad_advice_option{{"--status-quo-years", "11"}, "more than the data's 10 years"},
+        bad_advice_option{{"--scenario", "effort:1"}, "unknown kind \"effort\""},
+        bad_advice_option{{"--scenario", "catch:-1"}, "X is negative"},
+        bad_advice_option{{"--years", "1", "--catch-file", "unknown.csv"},
+                          "unknown.csv: line 1: unknown series \"X_GB\""}));
+
+TEST(ReportAdvice, TakesTheScenariosAndTheCatchFileGiven) {
+  report_run run;
+  ASSERT_EQ(run.run_shoal({"-est"}), 0);
+  std::ofstream catches(run.directory() / "catches.csv");
+  catches << "series,year,catch\n";
+  for (const char* series : {"P_tot", "F_tot", "B_GB", "B_GOM", "B_SNE", "S_GB", "S_GOM", "S_SNE"})
+    for (const char* year : {"1990", "1991"}) catches << series << ',' << year << ",2\n";
+  catches.close();
+  ASSERT_EQ(run.run_report({"--years", "2", "--scenario", "hmsy:0.5", "--catch-file",
+                            "catches.csv", "--status-quo-years", "10"}),
+            0)
+      << run.standard_error();
+  const ordered_json report = run.summary();
+  // -est leaves no covariance: values without intervals.
+  EXPECT_EQ(report["uncertainty"]["method"], "delta");
+  const ordered_json& projections = report["projections"];
+  ASSERT_EQ(projections.size(), 2u);
+  EXPECT_EQ(projections[0]["scenario"], "hmsy:0.5");
+  EXPECT_EQ(projections[1]["scenario"], "file:catches.csv");
+  EXPECT_EQ(projections[1]["years"], ordered_json::array({1990, 1991}));
+  EXPECT_EQ(projections[1]["series"][4]["catch"], ordered_json::array({2.0, 2.0}));
+  EXPECT_TRUE(projections[1]["series"][4]["p_above_b_msy"].is_null());
+  EXPECT_TRUE(report["reference_points"][0]["msy"]["ci95"].is_null());
 }
 
 }  // namespace
