@@ -11,7 +11,7 @@ using vector8 = Eigen::Matrix<double, advice_series_count, 1>;
 using matrix8 = Eigen::Matrix<double, advice_series_count, advice_series_count>;
 
 constexpr int newton_iterations = 100;
-constexpr int year_steps = 20000;
+constexpr int year_steps = 3000;
 
 vector8 to_vector(const series_values<double>& b) {
   return Eigen::Map<const vector8>(b.data());
