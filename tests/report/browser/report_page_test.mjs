@@ -59,9 +59,11 @@ function makeRuns() {
   comparePage = path.join(scratch, "compare.html");
   return [
     { name: "example", page: path.join(example, "shoal-report.html"),
-      charts: ["biomass", "residuals", "catches", "shares", "correlations", "eigenvalues"] },
+      charts: ["kobe", "projections", "system-yield", "production", "biomass", "residuals", "catches", "shares",
+               "correlations", "eigenvalues"] },
     { name: "chains", page: path.join(scratch, "chains.html"),
-      charts: ["biomass", "residuals", "catches", "shares", "correlations", "eigenvalues", "traces", "densities"] }
+      charts: ["kobe", "projections", "system-yield", "production", "biomass", "residuals", "catches", "shares",
+               "correlations", "eigenvalues", "traces", "densities"] }
   ];
 }
 
@@ -123,6 +125,25 @@ async function checkPage(browser, target) {
   const boundNotes = await page.$$eval("#biomass p.note", (nodes) => nodes.map((n) => n.textContent));
   check(boundNotes.some((n) => n.startsWith("S_SNE: no delta-method band, at a bound")),
         `${target.name}: the S_SNE band is withheld at a bound (${boundNotes.join(" | ")})`);
+  // The advice sections: a status row and a risk row per series and scenario, the Kobe
+  // plots' paths as long as the data, and the uncertainty they were drawn with.
+  const advice = await page.evaluate(() => {
+    const report = JSON.parse(document.getElementById("report-data").textContent);
+    const kobe = document.querySelector('[data-chart="kobe"] svg');
+    return {
+      status: document.querySelectorAll('table[data-table="status"] tbody tr').length,
+      risk: document.querySelectorAll('table[data-table="risk"] tbody tr').length,
+      expectedRisk: report.projections.length * 8,
+      kobePanels: kobe ? kobe.querySelectorAll(".mark-line").length : 0,
+      method: document.querySelector("[data-uncertainty]").getAttribute("data-uncertainty"),
+      expectedMethod: report.uncertainty.method
+    };
+  });
+  check(advice.status === 8, `${target.name}: status table has 8 rows (${advice.status})`);
+  check(advice.risk === advice.expectedRisk, `${target.name}: risk table has ${advice.expectedRisk} rows (${advice.risk})`);
+  check(advice.kobePanels >= 8, `${target.name}: every Kobe panel has its path (${advice.kobePanels} lines)`);
+  check(advice.method === advice.expectedMethod && advice.method === (target.name === "chains" ? "posterior" : "delta"),
+        `${target.name}: the page says which uncertainty it shows (${advice.method})`);
 
   if (target.name === "chains") {
     const flagged = await page.$$eval('table[data-table="mcmc"] td.flag', (cells) => cells.length);
