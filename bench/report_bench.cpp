@@ -1,5 +1,7 @@
-// The report of the example run with an MCMC section of 4 chains of 2000 saved draws each:
-// everything shoal-report does but writing the two files.
+// The report of the example run, with the default advice (six scenarios over ten years and
+// the system yield curve) from the delta method, and with an MCMC section of 4 chains of 2000
+// saved draws each, the advice from every draw: everything shoal-report does but writing the
+// two files.
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +31,8 @@ class example_with_chains {
         (std::filesystem::temp_directory_path() / "shoal-report-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
     root_ = pattern;
-    const std::filesystem::path example = root_ / "example";
+    example_ = root_ / "example";
+    const std::filesystem::path& example = example_;
     std::filesystem::create_directory(example);
     std::filesystem::copy_file(std::filesystem::path(SHOAL_SOURCE_DIR) / "examples" / "shoal.dat",
                                example / "shoal.dat");
@@ -47,14 +50,31 @@ class example_with_chains {
   }
 
   const std::vector<std::filesystem::path>& chains() const { return chains_; }
+  const std::filesystem::path& example() const { return example_; }
 
  private:
   std::filesystem::path root_;
+  std::filesystem::path example_;
   std::vector<std::filesystem::path> chains_;
 };
 
+const example_with_chains& runs() {
+  static const example_with_chains made;
+  return made;
+}
+
+void BM_ReportOfExample(benchmark::State& state) {
+  for (auto _ : state) {
+    const nlohmann::ordered_json report = build_report({{runs().example()}, "shoal"});
+    if (report["projections"].size() != 6) state.SkipWithError("not the six default scenarios");
+    benchmark::DoNotOptimize(report.dump(1));
+    benchmark::DoNotOptimize(render_report_page(report));
+  }
+}
+BENCHMARK(BM_ReportOfExample)->Unit(benchmark::kMillisecond);
+
 void BM_ReportOfExampleWithFourChains(benchmark::State& state) {
-  static const example_with_chains runs;
+  const example_with_chains& runs = ::runs();
   for (auto _ : state) {
     const nlohmann::ordered_json report = build_report({runs.chains(), "shoal"});
     if (report["mcmc"]["draws_per_chain"] != 2000) state.SkipWithError("not 2000 draws per chain");
