@@ -248,8 +248,7 @@ TEST_F(AdviceDerivatives, OfTheEquilibriumAgreeWithCentralDifferences) {
       return found.biomass;
     };
     const series_values<double> biomass = solved(z);
-    const Eigen::MatrixXd derivatives =
-        equilibrium_derivatives(point, fixture_shares, m, biomass);
+    const Eigen::MatrixXd derivatives = equilibrium_derivatives(point, fixture_shares, m, biomass);
     ASSERT_EQ(derivatives.rows(), advice_series_count);
     ASSERT_EQ(derivatives.cols(), static_cast<int>(z.size()));
     for (std::size_t j = 0; j < z.size(); ++j) {

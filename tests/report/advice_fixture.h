@@ -40,7 +40,8 @@ inline advice_point<double> fixture_point(const dynamics_parameters<double>& q, 
   point.q = q;
   for (int t = 0; t < recent_years; ++t) {
     series_values<double> b;
-    for (int i = 0; i < advice_series_count; ++i) b[i] = fixture_k[i] / (t == recent_years - 1 ? 2 : 3);
+    for (int i = 0; i < advice_series_count; ++i)
+      b[i] = fixture_k[i] / (t == recent_years - 1 ? 2 : 3);
     point.recent.push_back(as_biomass(b));
   }
   return point;
@@ -51,7 +52,8 @@ inline projection_data fixture_data(int recent_years) {
   std::vector<area_shares> shares;
   for (int t = 0; t < recent_years; ++t) {
     series_values<double> c;
-    for (int i = 0; i < advice_series_count; ++i) c[i] = fixture_k[i] / (t == recent_years - 1 ? 20 : 30);
+    for (int i = 0; i < advice_series_count; ++i)
+      c[i] = fixture_k[i] / (t == recent_years - 1 ? 20 : 30);
     catches.push_back(as_catches(c));
     shares.push_back(fixture_shares);
   }

@@ -32,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                       orthant_case{1.2, -0.4, 0.0, normal_cdf(1.2) * normal_cdf(-0.4)},
                       orthant_case{1.2, -0.4, 1.0, normal_cdf(-0.4)},
                       orthant_case{1.2, -0.4, -1.0, normal_cdf(1.2) + normal_cdf(-0.4) - 1},
-                      orthant_case{-12, 3, 0.3, 0.0}, orthant_case{INFINITY, 0.7, 0.3,
-                                                                   normal_cdf(0.7)}));
+                      orthant_case{-12, 3, 0.3, 0.0},
+                      orthant_case{INFINITY, 0.7, 0.3, normal_cdf(0.7)}));
 
 TEST(KobeQuadrants, OfANormalSumToOneAndFollowTheMean) {
   // Well inside green: B/B_MSY = e^0.5, H/H_MSY = e^−0.5, sd 0.25 each, correlated.

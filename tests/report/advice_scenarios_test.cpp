@@ -55,7 +55,8 @@ class CatchFile : public ::testing::Test {
   }
   static std::string all_rows(const std::string& leave_out = "") {
     std::string text = "series,year,catch\r\n";
-    for (const char* series : {"P_tot", "F_tot", "B_GB", "B_GOM", "B_SNE", "S_GB", "S_GOM", "S_SNE"}) {
+    for (const char* series :
+         {"P_tot", "F_tot", "B_GB", "B_GOM", "B_SNE", "S_GB", "S_GOM", "S_SNE"}) {
       for (const char* year : {"2021", "2022"}) {
         const std::string row = std::string(series) + "," + year;
         if (row != leave_out) text += row + ",1.5\r\n";

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "report/report_run.h"
-#include "tools/report/advice_section.h"
 #include "tools/report/advice_scenarios.h"
+#include "tools/report/advice_section.h"
 #include "tools/report/mcmc_section.h"
 #include "tools/report/model_session.h"
 #include "tools/report/run_files.h"
@@ -292,16 +292,25 @@ TEST(ReportCommandLine, HelpNamesTheOptions) {
 
 TEST_F(ReportOfAFullRun, AdviceHasEverySectionWithIntervals) {
   ASSERT_EQ(report_["reference_points"].size(), 8u);
+  int with_intervals = 0;
   for (const ordered_json& point : report_["reference_points"]) {
     const double msy = point["msy"]["value"];
     EXPECT_DOUBLE_EQ(msy, point["r"].get<double>() * point["k"].get<double>() / 4);
+    // A series with a parameter at a bound has no delta-method interval, and says why.
+    if (point.contains("delta_method_reason")) {
+      EXPECT_TRUE(point["msy"]["ci95"].is_null()) << point["series"];
+      continue;
+    }
     EXPECT_LT(point["msy"]["ci95"][0].get<double>(), msy);
     EXPECT_GT(point["msy"]["ci95"][1].get<double>(), msy);
+    ++with_intervals;
   }
+  EXPECT_GE(with_intervals, 4);
   ASSERT_EQ(report_["status"].size(), 8u);
   for (const ordered_json& status : report_["status"]) {
     EXPECT_EQ(status["year"], 1989);
     EXPECT_EQ(status["trajectory"]["year"].size(), 10u);
+    if (status.contains("delta_method_reason")) continue;
     const ordered_json& kobe = status["kobe"];
     EXPECT_NEAR(kobe["green"].get<double>() + kobe["yellow"].get<double>() +
                     kobe["orange"].get<double>() + kobe["red"].get<double>(),
@@ -315,6 +324,7 @@ TEST_F(ReportOfAFullRun, AdviceHasEverySectionWithIntervals) {
   EXPECT_EQ(projections[0]["years"][0], 1990);
   for (const ordered_json& series : projections[2]["series"]) {
     EXPECT_EQ(series["biomass_ci95"].size(), 10u);
+    if (series.contains("delta_method_reason")) continue;
     EXPECT_GE(series["p_above_b_msy"][9].get<double>(), 0.0);
     EXPECT_LE(series["p_above_half_b_msy"][9].get<double>(), 1.0);
   }
@@ -374,8 +384,8 @@ TEST_F(ReportOfChains, PoolsTheChains) {
 // counted here over the saved draws of both chains, each replayed through the model.
 TEST_F(ReportOfChains, AdviceProbabilitiesAreFractionsOfTheDraws) {
   report_run& first = *chains_[0];
-  ASSERT_EQ(first.run_report({".", chains_[1]->directory().string(), "--years", "4",
-                              "--scenario", "catch:0"}),
+  ASSERT_EQ(first.run_report(
+                {".", chains_[1]->directory().string(), "--years", "4", "--scenario", "catch:0"}),
             0)
       << first.standard_error();
   const ordered_json report = first.summary();
@@ -386,8 +396,8 @@ TEST_F(ReportOfChains, AdviceProbabilitiesAreFractionsOfTheDraws) {
   std::vector<double> draws_b, draws_h;
   std::vector<double> above(8, 0.0);
   std::vector<std::vector<double>> last_b(8), last_h(8);
-  const projection_data data = make_projection_data(observed_catches(session),
-                                                    observed_shares(session), recent_years);
+  const projection_data data =
+      make_projection_data(observed_catches(session), observed_shares(session), recent_years);
   const catch_scenario no_fishing = parse_catch_scenario("catch:0");
   double count = 0;
   for (const auto& chain : chains_) {
@@ -464,15 +474,15 @@ TEST_P(ReportAdviceOptions, BadValuesEndWithTheReasonAndWriteNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportAdviceOptions,
-    ::testing::Values(
-        bad_advice_option{{"--years", "0"}, "--years"},
-        bad_advice_option{{"--years", "2.5"}, "--years"},
-        bad_advice_option{{"--status-quo-years", "-1"}, "--status-quo-years"},
-        bad_advice_option{{"--status-quo-years", "11"}, "more than the data's 10 years"},
-        bad_advice_option{{"--scenario", "effort:1"}, "unknown kind \"effort\""},
-        bad_advice_option{{"--scenario", "catch:-1"}, "X is negative"},
-        bad_advice_option{{"--years", "1", "--catch-file", "unknown.csv"},
-                          "unknown.csv: line 1: unknown series \"X_GB\""}));
+    ::testing::Values(bad_advice_option{{"--years", "0"}, "--years"},
+                      bad_advice_option{{"--years", "2.5"}, "--years"},
+                      bad_advice_option{{"--status-quo-years", "-1"}, "--status-quo-years"},
+                      bad_advice_option{{"--status-quo-years", "11"},
+                                        "more than the data's 10 years"},
+                      bad_advice_option{{"--scenario", "effort:1"}, "unknown kind \"effort\""},
+                      bad_advice_option{{"--scenario", "catch:-1"}, "X is negative"},
+                      bad_advice_option{{"--years", "1", "--catch-file", "unknown.csv"},
+                                        "unknown.csv: line 1: unknown series \"X_GB\""}));
 
 TEST(ReportAdvice, TakesTheScenariosAndTheCatchFileGiven) {
   report_run run;
@@ -482,8 +492,8 @@ TEST(ReportAdvice, TakesTheScenariosAndTheCatchFileGiven) {
   for (const char* series : {"P_tot", "F_tot", "B_GB", "B_GOM", "B_SNE", "S_GB", "S_GOM", "S_SNE"})
     for (const char* year : {"1990", "1991"}) catches << series << ',' << year << ",2\n";
   catches.close();
-  ASSERT_EQ(run.run_report({"--years", "2", "--scenario", "hmsy:0.5", "--catch-file",
-                            "catches.csv", "--status-quo-years", "10"}),
+  ASSERT_EQ(run.run_report({"--years", "2", "--scenario", "hmsy:0.5", "--catch-file", "catches.csv",
+                            "--status-quo-years", "10"}),
             0)
       << run.standard_error();
   const ordered_json report = run.summary();

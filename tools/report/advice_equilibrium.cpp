@@ -66,8 +66,7 @@ bool newton(const harvested_step& step, vector8& b) {
   double move = relative_move(b, next);
   for (int k = 0; k < newton_iterations && move > equilibrium_tolerance; ++k) {
     const matrix8 jacobian = step_jacobian(step, b);
-    const vector8 change =
-        (jacobian - matrix8::Identity()).partialPivLu().solve(b - next);
+    const vector8 change = (jacobian - matrix8::Identity()).partialPivLu().solve(b - next);
     // Kept positive: the step is halved until no series falls to a tenth of itself.
     double length = 1.0;
     while (length > 1e-3 && ((b + length * change).array() < 0.1 * b.array()).any()) length /= 2;
@@ -100,8 +99,7 @@ bool years_until_still(const harvested_step& step, vector8& b) {
 bool relatively_equal(const series_values<double>& a, const series_values<double>& b,
                       double tolerance) {
   for (int i = 0; i < advice_series_count; ++i) {
-    if (std::abs(a[i] - b[i]) > tolerance * std::max(std::abs(a[i]), std::abs(b[i])))
-      return false;
+    if (std::abs(a[i] - b[i]) > tolerance * std::max(std::abs(a[i]), std::abs(b[i]))) return false;
   }
   return true;
 }
@@ -191,19 +189,22 @@ Eigen::MatrixXd equilibrium_derivatives(const advice_point<double>& point,
   const int recent_years = static_cast<int>(point.recent.size());
   z.insert(z.end(), biomass.begin(), biomass.end());
   std::vector<double> values;
-  const Eigen::MatrixXd jacobian = recorded_jacobian(z, [&](const std::vector<dvariable>& in) {
-    advice_point<dvariable> active;
-    unflatten(in, recent_years, active);
-    const series_values<dvariable> r = growth_rates(active.q);
-    series_values<dvariable> b, catches;
-    for (int i = 0; i < advice_series_count; ++i) {
-      b[i] = in[static_cast<std::size_t>(n + i)];
-      catches[i] = (multiplier * r[i] / 2.0) * b[i];
-    }
-    const series_values<dvariable> next =
-        as_series(advice_year_step(as_biomass(b), active.q, shares, catches));
-    return std::vector<dvariable>(next.begin(), next.end());
-  }, values);
+  const Eigen::MatrixXd jacobian = recorded_jacobian(
+      z,
+      [&](const std::vector<dvariable>& in) {
+        advice_point<dvariable> active;
+        unflatten(in, recent_years, active);
+        const series_values<dvariable> r = growth_rates(active.q);
+        series_values<dvariable> b, catches;
+        for (int i = 0; i < advice_series_count; ++i) {
+          b[i] = in[static_cast<std::size_t>(n + i)];
+          catches[i] = (multiplier * r[i] / 2.0) * b[i];
+        }
+        const series_values<dvariable> next =
+            as_series(advice_year_step(as_biomass(b), active.q, shares, catches));
+        return std::vector<dvariable>(next.begin(), next.end());
+      },
+      values);
   const Eigen::MatrixXd g_b = jacobian.rightCols(advice_series_count);
   const Eigen::MatrixXd g_z = jacobian.leftCols(n);
   return (Eigen::MatrixXd::Identity(advice_series_count, advice_series_count) - g_b)

@@ -38,8 +38,7 @@ void advice_outputs(const advice_point<T>& point, const projection_data& data,
                     std::vector<projection_path<T>>& paths, std::vector<T>& out) {
   out.resize(static_cast<std::size_t>(layout.size()));
   const reference_points<T> points = single_stock_reference_points(point.q);
-  const status_ratios<T> last =
-      stock_status(points, point.last(), as_series(data.last_catches));
+  const status_ratios<T> last = stock_status(points, point.last(), as_series(data.last_catches));
   for (int i = 0; i < advice_series_count; ++i) {
     out[layout.msy(i)] = points.msy[i];
     out[layout.b_msy(i)] = points.b_msy[i];

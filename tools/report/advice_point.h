@@ -57,7 +57,8 @@ void unflatten(const Z& z, int recent_years, advice_point<T>& point) {
 template <class T>
 std::vector<T> flatten(const advice_point<T>& point) {
   std::vector<T> z;
-  for (const auto member : advice_point_detail::parameter_members<T>()) z.push_back(point.q.*member);
+  for (const auto member : advice_point_detail::parameter_members<T>())
+    z.push_back(point.q.*member);
   for (const biomass_state<T>& b : point.recent) {
     for (const T& value : as_series(b)) z.push_back(value);
   }

@@ -31,7 +31,8 @@ series_values<T> status_quo_harvest(const advice_point<T>& point, const projecti
   const int years = static_cast<int>(point.recent.size());
   for (int i = 0; i < advice_series_count; ++i) {
     T sum = 0.0;
-    for (int t = 0; t < years; ++t) sum = sum + data.recent_catches[t][i] / as_series(point.recent[t])[i];
+    for (int t = 0; t < years; ++t)
+      sum = sum + data.recent_catches[t][i] / as_series(point.recent[t])[i];
     harvest[i] = sum / static_cast<double>(years);
   }
   return harvest;

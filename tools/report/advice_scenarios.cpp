@@ -87,8 +87,7 @@ catch_scenario read_catch_file(const std::filesystem::path& file,
     if (number == 1 && line == "series,year,catch") continue;
     const std::vector<std::string> fields = fields_of(line);
     if (fields.size() != 3) throw input_error(file, where + "expected series,year,catch");
-    const auto found =
-        std::find(fitted_series_names.begin(), fitted_series_names.end(), fields[0]);
+    const auto found = std::find(fitted_series_names.begin(), fitted_series_names.end(), fields[0]);
     if (found == fitted_series_names.end()) {
       throw input_error(file, where + "unknown series \"" + fields[0] +
                                   "\" (P_tot, F_tot, B_GB, B_GOM, B_SNE, S_GB, S_GOM, S_SNE)");

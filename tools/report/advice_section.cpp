@@ -90,8 +90,9 @@ json quantity(const output_summary& summary, int k) {
 }
 
 // The delta method: each output's log-scale sd from its gradient through the point.
-void delta_intervals(const Eigen::MatrixXd& output_gradients, const Eigen::MatrixXd& point_gradients,
-                     const Eigen::MatrixXd& covariance, output_summary& summary) {
+void delta_intervals(const Eigen::MatrixXd& output_gradients,
+                     const Eigen::MatrixXd& point_gradients, const Eigen::MatrixXd& covariance,
+                     output_summary& summary) {
   const Eigen::MatrixXd by_x = output_gradients * point_gradients;
   const int count = static_cast<int>(summary.value.size());
   for (int k = 0; k < count; ++k) {
@@ -113,7 +114,9 @@ void delta_intervals(const Eigen::MatrixXd& output_gradients, const Eigen::Matri
 struct posterior_points {
   std::vector<double> z;
   int inputs = 0;
-  std::size_t count() const { return inputs == 0 ? 0 : z.size() / static_cast<std::size_t>(inputs); }
+  std::size_t count() const {
+    return inputs == 0 ? 0 : z.size() / static_cast<std::size_t>(inputs);
+  }
   const double* at(std::size_t k) const { return z.data() + k * static_cast<std::size_t>(inputs); }
 };
 
@@ -141,7 +144,8 @@ void posterior_intervals(const posterior_points& draws, int recent_years,
   const std::size_t positions = draws.count();
   const std::size_t outputs = static_cast<std::size_t>(layout.size());
   advice_point<double> point;
-  std::vector<projection_path<double>> paths(scenarios.size(), projection_path<double>(layout.years));
+  std::vector<projection_path<double>> paths(scenarios.size(),
+                                             projection_path<double>(layout.years));
   std::vector<double> out(outputs);
   const auto outputs_at = [&](std::size_t k) {
     unflatten(draws.at(k), recent_years, point);
@@ -208,8 +212,9 @@ json status_section(const model_session& session, const advice_point<double>& po
   advice_point<double> draw_point;
   for (std::size_t k = 0; k < draws.count(); ++k) {
     unflatten(draws.at(k), recent_years, draw_point);
-    const status_ratios<double> ratios = stock_status(
-        single_stock_reference_points(draw_point.q), draw_point.last(), as_series(data.last_catches));
+    const status_ratios<double> ratios =
+        stock_status(single_stock_reference_points(draw_point.q), draw_point.last(),
+                     as_series(data.last_catches));
     for (int i = 0; i < advice_series_count; ++i) {
       draw_b[i].push_back(ratios.b_ratio[i]);
       draw_h[i].push_back(ratios.h_ratio[i]);
@@ -217,7 +222,8 @@ json status_section(const model_session& session, const advice_point<double>& po
   }
   json section = json::array();
   for (int i = 0; i < advice_series_count; ++i) {
-    json trajectory = {{"year", json::array()}, {"b_ratio", json::array()}, {"h_ratio", json::array()}};
+    json trajectory = {
+        {"year", json::array()}, {"b_ratio", json::array()}, {"h_ratio", json::array()}};
     for (int t = 1; t <= model.nyrs; ++t) {
       const double b = predictions(i, t - 1);
       trajectory["year"].push_back(model.Data(t, 1));
@@ -232,7 +238,8 @@ json status_section(const model_session& session, const advice_point<double>& po
                   {"trajectory", trajectory}};
     if (draws.count() > 0) {
       entry["kobe"] = kobe_json(counted_kobe_quadrants(draw_b[i], draw_h[i]));
-      const std::size_t step = std::max<std::size_t>(1, (draws.count() + kobe_cloud_points - 1) / kobe_cloud_points);
+      const std::size_t step =
+          std::max<std::size_t>(1, (draws.count() + kobe_cloud_points - 1) / kobe_cloud_points);
       json cloud = {{"b_ratio", json::array()}, {"h_ratio", json::array()}};
       for (std::size_t k = 0; k < draws.count(); k += step) {
         cloud["b_ratio"].push_back(draw_b[i][k]);
@@ -243,7 +250,8 @@ json status_section(const model_session& session, const advice_point<double>& po
       const double b = summary.value[layout.last_b_ratio(i)];
       const double h = summary.value[layout.last_h_ratio(i)];
       const Eigen::VectorXd g_b = last_status_gradients.row(i).transpose() / b;
-      const Eigen::VectorXd g_h = last_status_gradients.row(advice_series_count + i).transpose() / h;
+      const Eigen::VectorXd g_h =
+          last_status_gradients.row(advice_series_count + i).transpose() / h;
       log_normal_status normal;
       normal.mean_log_b = std::log(b);
       normal.mean_log_h = std::log(h);
@@ -271,8 +279,7 @@ json status_section(const model_session& session, const advice_point<double>& po
   return section;
 }
 
-json values_of(const output_summary& summary, const std::vector<int>& indices,
-               const std::vector<double>& from) {
+json values_of(const std::vector<int>& indices, const std::vector<double>& from) {
   json values = json::array();
   for (int k : indices) values.push_back(number_or_null(from[k]));
   return values;
@@ -284,7 +291,8 @@ json projections_section(const std::vector<catch_scenario>& scenarios,
   json section = json::array();
   const bool probabilities = summary.with_intervals;
   for (int s = 0; s < layout.scenarios; ++s) {
-    json entry = {{"scenario", scenarios[s].name}, {"years", future_years}, {"series", json::array()}};
+    json entry = {
+        {"scenario", scenarios[s].name}, {"years", future_years}, {"series", json::array()}};
     for (int i = 0; i < advice_series_count; ++i) {
       std::vector<int> biomass, b_ratio, h_ratio, catches;
       for (int k = 0; k < layout.years; ++k) {
@@ -300,23 +308,24 @@ json projections_section(const std::vector<catch_scenario>& scenarios,
       const auto or_null = [&](const json& values) { return probabilities ? values : json(); };
       entry["series"].push_back(
           {{"series", fitted_series_names[i]},
-           {"catch", values_of(summary, catches, summary.value)},
-           {"biomass", values_of(summary, biomass, summary.value)},
+           {"catch", values_of(catches, summary.value)},
+           {"biomass", values_of(biomass, summary.value)},
            {"biomass_ci95", band},
-           {"b_ratio", values_of(summary, b_ratio, summary.value)},
-           {"h_ratio", values_of(summary, h_ratio, summary.value)},
-           {"p_above_b_msy", or_null(values_of(summary, b_ratio, summary.above_one))},
-           {"p_above_half_b_msy", or_null(values_of(summary, b_ratio, summary.above_half))},
-           {"p_h_above_h_msy", or_null(values_of(summary, h_ratio, summary.above_one))}});
+           {"b_ratio", values_of(b_ratio, summary.value)},
+           {"h_ratio", values_of(h_ratio, summary.value)},
+           {"p_above_b_msy", or_null(values_of(b_ratio, summary.above_one))},
+           {"p_above_half_b_msy", or_null(values_of(b_ratio, summary.above_half))},
+           {"p_h_above_h_msy", or_null(values_of(h_ratio, summary.above_one))}});
       if (summary.posterior) {
-        entry["series"].back()["biomass_median"] = values_of(summary, biomass, summary.median);
+        entry["series"].back()["biomass_median"] = values_of(biomass, summary.median);
       }
       const int last = layout.years - 1;
       risk_table.push_back(
           {{"scenario", scenarios[s].name},
            {"series", fitted_series_names[i]},
            {"catch_first", summary.value[layout.catches(s, i, 0)]},
-           {"catch_second", layout.years > 1 ? json(summary.value[layout.catches(s, i, 1)]) : json()},
+           {"catch_second",
+            layout.years > 1 ? json(summary.value[layout.catches(s, i, 1)]) : json()},
            {"b_ratio_last", summary.value[layout.b_ratio(s, i, last)]},
            {"p_above_b_msy_last",
             probabilities ? json(summary.above_one[layout.b_ratio(s, i, last)]) : json()},
@@ -418,17 +427,23 @@ json system_yield_section(const advice_point<double>& point, const projection_da
   if (draws.count() > 0) posterior = system_yield_of_draws(draws, recent_years, data.future_shares);
   const series_values<double> k = capacities(point.q);
   const auto entry = [&](const system_yield_point& at, int g, bool optimum) {
-    json e = {{"multiplier", at.multiplier}, {"converged", at.converged},
-              {"total_yield", at.total_yield}, {"total_yield_ci95", nullptr},
+    json e = {{"multiplier", at.multiplier},
+              {"converged", at.converged},
+              {"total_yield", at.total_yield},
+              {"total_yield_ci95", nullptr},
               {"series", json::array()}};
     yield_gradients gradients;
     if (delta && at.converged) gradients = yield_point_gradients(point, data.future_shares, at);
-    if (delta && at.converged) e["total_yield_ci95"] = interval(at.total_yield, gradients.total, input_covariance);
+    if (delta && at.converged)
+      e["total_yield_ci95"] = interval(at.total_yield, gradients.total, input_covariance);
     if (draws.count() > 0) e["total_yield_ci95"] = interval(posterior.total[g]);
     for (int i = 0; i < advice_series_count; ++i) {
       const double ratio = at.biomass[i] / (k[i] / 2);
-      json s = {{"series", fitted_series_names[i]}, {"biomass", at.biomass[i]},
-                {"yield", at.yield[i]}, {"yield_ci95", nullptr}, {"b_ratio", ratio},
+      json s = {{"series", fitted_series_names[i]},
+                {"biomass", at.biomass[i]},
+                {"yield", at.yield[i]},
+                {"yield_ci95", nullptr},
+                {"b_ratio", ratio},
                 {"b_ratio_ci95", nullptr}};
       if (delta && at.converged) {
         s["yield_ci95"] = interval(at.yield[i], gradients.yield[i], input_covariance);
@@ -440,7 +455,8 @@ json system_yield_section(const advice_point<double>& point, const projection_da
       }
       e["series"].push_back(s);
     }
-    if (optimum && draws.count() > 0) e["multiplier_ci95"] = interval(posterior.optimum_multiplier[0]);
+    if (optimum && draws.count() > 0)
+      e["multiplier_ci95"] = interval(posterior.optimum_multiplier[0]);
     return e;
   };
   json grid = json::array();
@@ -467,8 +483,10 @@ json production_section(const model_session& session, const advice_point<double>
   const series_values<double> k = capacities(point.q);
   json section = json::array();
   for (int i = 0; i < advice_series_count; ++i) {
-    json entry = {{"series", fitted_series_names[i]}, {"year", json::array()},
-                  {"biomass", json::array()}, {"surplus", json::array()},
+    json entry = {{"series", fitted_series_names[i]},
+                  {"year", json::array()},
+                  {"biomass", json::array()},
+                  {"surplus", json::array()},
                   {"curve", {{"biomass", json::array()}, {"production", json::array()}}}};
     double largest = 0.0;
     for (int t = 0; t + 1 < model.nyrs; ++t) {
@@ -492,7 +510,8 @@ json production_section(const model_session& session, const advice_point<double>
 }  // namespace
 
 advice_point<double> current_advice_point(const model_session& session, int status_quo_years) {
-  const std::vector<const dvariable*> quantities = point_quantities(session.model(), status_quo_years);
+  const std::vector<const dvariable*> quantities =
+      point_quantities(session.model(), status_quo_years);
   std::vector<double> z;
   for (const dvariable* x : quantities) z.push_back(x->value());
   advice_point<double> point;
@@ -501,7 +520,8 @@ advice_point<double> current_advice_point(const model_session& session, int stat
 }
 
 Eigen::MatrixXd advice_point_gradients(const model_session& session, int status_quo_years) {
-  const std::vector<const dvariable*> quantities = point_quantities(session.model(), status_quo_years);
+  const std::vector<const dvariable*> quantities =
+      point_quantities(session.model(), status_quo_years);
   const int n = session.active_count();
   const int count = static_cast<int>(quantities.size());
   Eigen::MatrixXd gradients(count, n);
@@ -565,7 +585,8 @@ json advice_sections(const model_session& session, const advice_request& request
   layout.years = request.years;
 
   output_summary summary;
-  std::vector<projection_path<double>> paths(scenarios.size(), projection_path<double>(layout.years));
+  std::vector<projection_path<double>> paths(scenarios.size(),
+                                             projection_path<double>(layout.years));
   advice_outputs(point, data, scenarios, layout, paths, summary.value);
   const std::size_t outputs = summary.value.size();
   summary.low.assign(outputs, NAN);
@@ -596,12 +617,14 @@ json advice_sections(const model_session& session, const advice_request& request
           return out;
         },
         values);
-    delta_intervals(output_gradients, Eigen::MatrixXd::Identity(point_gradients.rows(), point_gradients.rows()),
+    delta_intervals(output_gradients,
+                    Eigen::MatrixXd::Identity(point_gradients.rows(), point_gradients.rows()),
                     input_covariance, summary);
     last_status_gradients.resize(2 * advice_series_count, output_gradients.cols());
     for (int i = 0; i < advice_series_count; ++i) {
       last_status_gradients.row(i) = output_gradients.row(layout.last_b_ratio(i));
-      last_status_gradients.row(advice_series_count + i) = output_gradients.row(layout.last_h_ratio(i));
+      last_status_gradients.row(advice_series_count + i) =
+          output_gradients.row(layout.last_h_ratio(i));
     }
     summary.with_intervals = true;
   }
@@ -617,7 +640,8 @@ json advice_sections(const model_session& session, const advice_request& request
   sections["status"] = status_section(session, point, summary, layout, last_status_gradients,
                                       input_covariance, draws, recent_years, data);
   json risk_table = json::array();
-  sections["projections"] = projections_section(scenarios, future_years, layout, summary, risk_table);
+  sections["projections"] =
+      projections_section(scenarios, future_years, layout, summary, risk_table);
   sections["risk_table"] = risk_table;
   sections["system_yield"] = system_yield_section(point, data, point_gradients,
                                                   uncertainty.covariance, draws, recent_years);

@@ -47,6 +47,5 @@ std::vector<area_shares> observed_shares(const model_session& session);
 // estimate with delta-method intervals, or from every saved draw when chains are given.
 // An unusable request (a scenario, a count, the catch file) is an input_error or a
 // std::invalid_argument that says what is wrong. The model is left at the estimate.
-nlohmann::ordered_json advice_sections(const model_session& session,
-                                       const advice_request& request,
+nlohmann::ordered_json advice_sections(const model_session& session, const advice_request& request,
                                        const advice_uncertainty& uncertainty);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "model/parameter_table.h"
+#include "tools/report/advice_bounds.h"
 #include "tools/report/advice_section.h"
 #include "tools/report/bound_marks.h"
 #include "tools/report/convergence_section.h"
@@ -168,6 +169,7 @@ nlohmann::ordered_json build_report(const report_request& request) {
   if (posterior) advice_basis.chains = saved_draws(runs, session.active_count());
   nlohmann::ordered_json advice = advice_sections(session, request.advice, advice_basis);
   for (auto& [key, section] : advice.items()) report[key] = std::move(section);
+  withhold_advice_at_bounds(report);
   if (report["mcmc"]["available"].get<bool>()) {
     for (const run_files& chain_run : runs)
       inputs.push_back(record_input_file(chain_run.saved_chain()));

@@ -140,6 +140,11 @@ async function checkPage(browser, target) {
     };
   });
   check(advice.status === 8, `${target.name}: status table has 8 rows (${advice.status})`);
+  if (target.name === "example") {
+    const statusNotes = await page.$$eval("#status p.note", (nodes) => nodes.map((n) => n.textContent));
+    check(statusNotes.some((n) => n.startsWith("S_SNE: no delta-method interval or probability, at a bound")),
+          `example: the S_SNE advice intervals are withheld at a bound (${statusNotes.length} notes)`);
+  }
   check(advice.risk === advice.expectedRisk, `${target.name}: risk table has ${advice.expectedRisk} rows (${advice.risk})`);
   check(advice.kobePanels >= 8, `${target.name}: every Kobe panel has its path (${advice.kobePanels} lines)`);
   check(advice.method === advice.expectedMethod && advice.method === (target.name === "chains" ? "posterior" : "delta"),

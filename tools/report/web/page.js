@@ -111,6 +111,9 @@
     });
     table(node, "status", ["Series", "r", "K", "MSY", "B_MSY", "H_MSY", "B/B_MSY " + year, "H/H_MSY " + year,
       "P green / yellow / orange / red"], rows);
+    for (const s of report.status) {
+      if (s.delta_method_reason) node.appendChild(element("p", { class: "note", text: s.series + ": no delta-method interval or probability, " + s.delta_method_reason + "." }));
+    }
     kobeCharts(node);
   }
 
