@@ -179,6 +179,14 @@ TEST_F(ReportOfAFullRun, TablesGoToCsvFilesOnRequest) {
   EXPECT_EQ(fit.find('\r'), std::string::npos);
   // 14 biomass, 14 catch and 6 share series of 10 years.
   EXPECT_EQ(std::count(fit.begin(), fit.end(), '\n'), 1 + 34 * 10);
+  const std::vector<std::string> status = run_->lines("tables/status.csv");
+  ASSERT_EQ(status.size(), 9u);
+  EXPECT_EQ(status[0].rfind("series,year,msy,msy_ci95_low,msy_ci95_high,", 0), 0u) << status[0];
+  EXPECT_EQ(status[1].rfind("P_tot,1989,", 0), 0u) << status[1];
+  // 6 scenarios, 8 series, 10 years.
+  const std::vector<std::string> projections = run_->lines("tables/projections.csv");
+  ASSERT_EQ(projections.size(), 1u + 6 * 8 * 10);
+  EXPECT_EQ(projections[1].rfind("catch:0,P_tot,1990,0,", 0), 0u) << projections[1];
 
   EXPECT_EQ(run_->run_report({"--out", "again", "--csv", "missing"}), 1);
   EXPECT_TRUE(contains(run_->standard_error(), "--csv: Directory does not exist: missing"))

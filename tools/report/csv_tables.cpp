@@ -54,6 +54,60 @@ std::string fit_table(const json& report) {
   return text;
 }
 
+json value_of(const json& quantity) {
+  return quantity.is_object() ? quantity["value"] : json();
+}
+
+json bound_of(const json& quantity, std::size_t k) {
+  return quantity.is_object() ? element(quantity["ci95"], k) : json();
+}
+
+std::string status_table(const json& report) {
+  std::vector<json> header = {"series", "year"};
+  for (const char* name : {"msy", "b_msy", "h_msy", "b_ratio", "h_ratio"}) {
+    header.push_back(name);
+    header.push_back(std::string(name) + "_ci95_low");
+    header.push_back(std::string(name) + "_ci95_high");
+  }
+  for (const char* colour : {"p_green", "p_yellow", "p_orange", "p_red"}) header.push_back(colour);
+  std::string text = csv_record(header);
+  for (std::size_t i = 0; i < report["status"].size(); ++i) {
+    const json& status = report["status"][i];
+    const json& point = report["reference_points"][i];
+    std::vector<json> row = {status["series"], status["year"]};
+    for (const json* quantity : {&point["msy"], &point["b_msy"], &point["h_msy"],
+                                 &status["b_ratio"], &status["h_ratio"]}) {
+      row.push_back(value_of(*quantity));
+      row.push_back(bound_of(*quantity, 0));
+      row.push_back(bound_of(*quantity, 1));
+    }
+    for (const char* colour : {"green", "yellow", "orange", "red"})
+      row.push_back(status["kobe"].is_object() ? status["kobe"][colour] : json());
+    text += csv_record(row);
+  }
+  return text;
+}
+
+std::string projection_table(const json& report) {
+  std::string text = csv_record({"scenario", "series", "year", "catch", "biomass",
+                                 "biomass_ci95_low", "biomass_ci95_high", "b_ratio", "h_ratio",
+                                 "p_above_b_msy", "p_above_half_b_msy", "p_h_above_h_msy"});
+  for (const json& scenario : report["projections"]) {
+    for (const json& series : scenario["series"]) {
+      for (std::size_t k = 0; k < scenario["years"].size(); ++k) {
+        const json band = element(series["biomass_ci95"], k);
+        text += csv_record({scenario["scenario"], series["series"], scenario["years"][k],
+                            element(series["catch"], k), element(series["biomass"], k),
+                            element(band, 0), element(band, 1), element(series["b_ratio"], k),
+                            element(series["h_ratio"], k), element(series["p_above_b_msy"], k),
+                            element(series["p_above_half_b_msy"], k),
+                            element(series["p_h_above_h_msy"], k)});
+      }
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string csv_field(const json& value) {
@@ -73,6 +127,10 @@ std::string csv_field(const json& value) {
 }
 
 std::vector<result_file> csv_tables(const json& report, const std::filesystem::path& directory) {
-  return {{directory / "parameters.csv", parameter_table(report)},
-          {directory / "fit.csv", fit_table(report)}};
+  std::vector<result_file> tables = {{directory / "parameters.csv", parameter_table(report)},
+                                     {directory / "fit.csv", fit_table(report)}};
+  if (report.contains("status")) tables.push_back({directory / "status.csv", status_table(report)});
+  if (report.contains("projections"))
+    tables.push_back({directory / "projections.csv", projection_table(report)});
+  return tables;
 }

@@ -13,7 +13,9 @@
 // quote or a line end.
 //
 // In directory: "parameters.csv", one row per parameter as the page's table shows it, and
-// "fit.csv", one row per series and year of the report's "fit".
+// "fit.csv", one row per series and year of the report's "fit"; where the report has the
+// advice, "status.csv", one row per series with its reference points and last year's status,
+// and "projections.csv", one row per scenario, series and projected year.
 std::vector<result_file> csv_tables(const nlohmann::ordered_json& report,
                                     const std::filesystem::path& directory);
 

@@ -39,7 +39,7 @@ report_options parse_report_options(int argc, char** argv) {
   std::string csv_directory;
   app.add_option("--csv", csv_directory,
                  "Also write the tables as CSV files into this existing directory: "
-                 "parameters.csv and fit.csv")
+                 "parameters.csv, fit.csv, status.csv and projections.csv")
       ->check(CLI::ExistingDirectory);
   app.add_option("--years", options.advice.years,
                  "Years projected after the last data year (default: 10)")
