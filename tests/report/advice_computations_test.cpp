@@ -8,7 +8,6 @@
 
 #include "ad/ad_test_support.h"
 #include "report/advice_fixture.h"
-#include "tools/report/advice_derivatives.h"
 #include "tools/report/advice_equilibrium.h"
 #include "tools/report/advice_outputs.h"
 #include "tools/report/advice_scenarios.h"
@@ -178,7 +177,7 @@ TEST(AdviceSystemYield, InteractionsLowerItBelowTheSumOfSingleStockMsy) {
 class AdviceDerivatives : public ad_test::WorkspaceTest {};
 
 // Every output of the advice (reference points, status and each scenario's projection) by
-// the recording against central differences of the same code on double.
+// the recordings against central differences of the same code on double.
 TEST_F(AdviceDerivatives, OfTheProjectionsAgreeWithCentralDifferences) {
   const int recent_years = 2;
   const advice_point<double> point = fixture_point(coupled(), recent_years);
@@ -195,19 +194,7 @@ TEST_F(AdviceDerivatives, OfTheProjectionsAgreeWithCentralDifferences) {
   layout.years = years;
 
   const std::vector<double> z = flatten(point);
-  std::vector<double> values;
-  const Eigen::MatrixXd jacobian = recorded_jacobian(
-      z,
-      [&](const std::vector<dvariable>& active_z) {
-        advice_point<dvariable> active;
-        unflatten(active_z, recent_years, active);
-        std::vector<projection_path<dvariable>> paths(scenarios.size(),
-                                                      projection_path<dvariable>(years));
-        std::vector<dvariable> out;
-        advice_outputs(active, data, scenarios, layout, paths, out);
-        return out;
-      },
-      values);
+  const Eigen::MatrixXd jacobian = advice_output_gradients(point, data, scenarios, layout);
   ASSERT_EQ(jacobian.rows(), layout.size());
 
   std::vector<projection_path<double>> paths(scenarios.size(), projection_path<double>(years));
@@ -219,7 +206,6 @@ TEST_F(AdviceDerivatives, OfTheProjectionsAgreeWithCentralDifferences) {
     return out;
   };
   const std::vector<double> at_estimate = outputs_at(z);
-  for (int k = 0; k < layout.size(); ++k) EXPECT_EQ(values[k], at_estimate[k]) << k;
   for (std::size_t j = 0; j < z.size(); ++j) {
     std::vector<double> up = z, down = z;
     const double h = 1e-6 * std::max(std::abs(z[j]), 1e-3);

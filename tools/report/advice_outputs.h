@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Eigen/Dense>
 #include <vector>
 
 #include "tools/report/advice_projection.h"
@@ -61,3 +62,11 @@ void advice_outputs(const advice_point<T>& point, const projection_data& data,
     }
   }
 }
+
+// d out / d z, z the flattened point: row k the gradient of out[k] of advice_outputs, by one
+// recording per scenario (advice_derivatives.h), so that each reverse sweep runs over one
+// scenario's years only. Needs the differentiation workspace.
+Eigen::MatrixXd advice_output_gradients(const advice_point<double>& point,
+                                        const projection_data& data,
+                                        const std::vector<catch_scenario>& scenarios,
+                                        const advice_layout& layout);

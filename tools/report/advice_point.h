@@ -64,3 +64,14 @@ std::vector<T> flatten(const advice_point<T>& point) {
   }
   return z;
 }
+
+// The flattened points of many draws, one after another, each advice_input_count values.
+struct advice_draws {
+  std::vector<double> z;
+  int inputs = 0;
+
+  std::size_t count() const {
+    return inputs == 0 ? 0 : z.size() / static_cast<std::size_t>(inputs);
+  }
+  const double* at(std::size_t k) const { return z.data() + k * static_cast<std::size_t>(inputs); }
+};

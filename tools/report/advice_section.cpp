@@ -6,16 +6,13 @@
 #include "ad/derivatives.h"
 #include "ad/recording_scope.h"
 #include "tools/report/advice_derivatives.h"
-#include "tools/report/advice_equilibrium.h"
 #include "tools/report/advice_kobe.h"
 #include "tools/report/advice_outputs.h"
 #include "tools/report/advice_scenarios.h"
+#include "tools/report/advice_yield_section.h"
 #include "tools/report/bracketed_quantiles.h"
-#include "tools/report/chain_diagnostics.h"
 #include "tools/report/fit_series.h"
-#include "tools/report/input_error.h"
 #include "tools/report/model_session.h"
-#include "tools/report/run_files.h"
 
 namespace {
 
@@ -26,9 +23,6 @@ constexpr double z95 = 1.959963984540054;
 constexpr int dependent_batch = 200;
 // Draws of the last year's status drawn as the Kobe plot's cloud, per series.
 constexpr std::size_t kobe_cloud_points = 1000;
-// Draws whose system yield curve is solved for its posterior quantiles, spread evenly over
-// the chains: each curve is some hundred equilibrium solves.
-constexpr std::size_t yield_curve_draws = 400;
 
 // The model's quantities behind dynamics_parameters, in its order.
 std::array<const dvariable*, dynamics_parameter_count> dynamics_quantities(
@@ -89,11 +83,10 @@ json quantity(const output_summary& summary, int k) {
   return q;
 }
 
-// The delta method: each output's log-scale sd from its gradient through the point.
-void delta_intervals(const Eigen::MatrixXd& output_gradients,
-                     const Eigen::MatrixXd& point_gradients, const Eigen::MatrixXd& covariance,
+// The delta method: each output's log-scale sd from its gradient with respect to the point,
+// whose covariance is given.
+void delta_intervals(const Eigen::MatrixXd& gradients, const Eigen::MatrixXd& covariance,
                      output_summary& summary) {
-  const Eigen::MatrixXd by_x = output_gradients * point_gradients;
   const int count = static_cast<int>(summary.value.size());
   for (int k = 0; k < count; ++k) {
     const double v = summary.value[k];
@@ -102,7 +95,7 @@ void delta_intervals(const Eigen::MatrixXd& output_gradients,
       summary.above_one[k] = summary.above_half[k] = 0.0;
       continue;
     }
-    const double sd = log_scale_sd(v, by_x.row(k).transpose(), covariance);
+    const double sd = log_scale_sd(v, gradients.row(k).transpose(), covariance);
     summary.low[k] = v * std::exp(-z95 * sd);
     summary.high[k] = v * std::exp(z95 * sd);
     summary.above_one[k] = log_normal_exceedance(std::log(v), sd, 1.0);
@@ -110,19 +103,9 @@ void delta_intervals(const Eigen::MatrixXd& output_gradients,
   }
 }
 
-// The draws' flattened points, one after another.
-struct posterior_points {
-  std::vector<double> z;
-  int inputs = 0;
-  std::size_t count() const {
-    return inputs == 0 ? 0 : z.size() / static_cast<std::size_t>(inputs);
-  }
-  const double* at(std::size_t k) const { return z.data() + k * static_cast<std::size_t>(inputs); }
-};
-
-posterior_points replay_draws(const model_session& session, const advice_uncertainty& uncertainty,
-                              int recent_years) {
-  posterior_points points;
+advice_draws replay_draws(const model_session& session, const advice_uncertainty& uncertainty,
+                          int recent_years) {
+  advice_draws points;
   points.inputs = advice_input_count(recent_years);
   const int n = session.active_count();
   dvector state(1, n);
@@ -138,9 +121,9 @@ posterior_points replay_draws(const model_session& session, const advice_uncerta
   return points;
 }
 
-void posterior_intervals(const posterior_points& draws, int recent_years,
-                         const projection_data& data, const std::vector<catch_scenario>& scenarios,
-                         const advice_layout& layout, output_summary& summary) {
+void posterior_intervals(const advice_draws& draws, int recent_years, const projection_data& data,
+                         const std::vector<catch_scenario>& scenarios, const advice_layout& layout,
+                         output_summary& summary) {
   const std::size_t positions = draws.count();
   const std::size_t outputs = static_cast<std::size_t>(layout.size());
   advice_point<double> point;
@@ -202,7 +185,7 @@ json kobe_json(const kobe_quadrants& q) {
 json status_section(const model_session& session, const advice_point<double>& point,
                     const output_summary& summary, const advice_layout& layout,
                     const Eigen::MatrixXd& last_status_gradients, const Eigen::MatrixXd& covariance,
-                    const posterior_points& draws, int recent_years, const projection_data& data) {
+                    const advice_draws& draws, int recent_years, const projection_data& data) {
   const model_parameters& model = session.model();
   const Eigen::MatrixXd predictions = predicted_biomass(session);
   const std::vector<year_catches> catches = observed_catches(session);
@@ -337,144 +320,6 @@ json projections_section(const std::vector<catch_scenario>& scenarios,
   return section;
 }
 
-// The yield of one curve point and its delta-method gradients: total yield, then per series
-// the yield and B*/B_MSY.
-struct yield_gradients {
-  Eigen::VectorXd total;
-  std::vector<Eigen::VectorXd> yield, b_ratio;
-};
-
-yield_gradients yield_point_gradients(const advice_point<double>& point, const area_shares& shares,
-                                      const system_yield_point& at) {
-  const Eigen::MatrixXd d = equilibrium_derivatives(point, shares, at.multiplier, at.biomass);
-  const int n = static_cast<int>(d.cols());
-  const series_values<double> r = growth_rates(point.q);
-  const series_values<double> k = capacities(point.q);
-  yield_gradients g;
-  g.total = Eigen::VectorXd::Zero(n);
-  for (int i = 0; i < advice_series_count; ++i) {
-    Eigen::VectorXd yield = Eigen::VectorXd::Zero(n);
-    if (at.biomass[i] > collapse_level) {
-      // Y_i = (m r_i / 2) B*_i; r_i and K_i are inputs 2i and 2i + 1.
-      yield = at.multiplier * r[i] / 2 * d.row(i).transpose();
-      yield(2 * i) += at.multiplier / 2 * at.biomass[i];
-    }
-    Eigen::VectorXd ratio = 2 / k[i] * d.row(i).transpose();
-    ratio(2 * i + 1) -= 2 * at.biomass[i] / (k[i] * k[i]);
-    g.total += yield;
-    g.yield.push_back(yield);
-    g.b_ratio.push_back(ratio);
-  }
-  return g;
-}
-
-json interval(double v, const Eigen::VectorXd& gradient, const Eigen::MatrixXd& covariance) {
-  if (!(v > 0) || covariance.size() == 0) return json();
-  const double sd = log_scale_sd(v, gradient, covariance);
-  return {v * std::exp(-z95 * sd), v * std::exp(z95 * sd)};
-}
-
-json interval(const std::vector<double>& draws) {
-  if (draws.empty()) return json();
-  const std::vector<double> q = quantiles(draws, {0.025, 0.975});
-  return {number_or_null(q[0]), number_or_null(q[1])};
-}
-
-// The posterior of a yield curve: per grid point and at the optimum, the draws' total yield,
-// and per series yield and B*/B_MSY.
-struct yield_draws {
-  std::vector<std::vector<double>> total, optimum_total, optimum_multiplier;
-  std::vector<std::vector<std::vector<double>>> yield, b_ratio;
-};
-
-yield_draws system_yield_of_draws(const posterior_points& draws, int recent_years,
-                                  const area_shares& shares) {
-  yield_draws result;
-  result.total.resize(yield_grid_points + 1);
-  result.yield.assign(yield_grid_points + 1, std::vector<std::vector<double>>(advice_series_count));
-  result.b_ratio = result.yield;
-  result.optimum_multiplier.resize(1);
-  const std::size_t count = draws.count();
-  const std::size_t used = std::min(count, yield_curve_draws);
-  advice_point<double> point;
-  for (std::size_t u = 0; u < used; ++u) {
-    unflatten(draws.at(u * count / used), recent_years, point);
-    const system_yield_curve curve = system_yield(point.q, shares, as_series(point.last()), false);
-    const series_values<double> k = capacities(point.q);
-    for (int g = 0; g <= yield_grid_points; ++g) {
-      const system_yield_point& at = g < yield_grid_points ? curve.grid[g] : curve.optimum;
-      result.total[g].push_back(at.total_yield);
-      for (int i = 0; i < advice_series_count; ++i) {
-        result.yield[g][i].push_back(at.yield[i]);
-        result.b_ratio[g][i].push_back(at.biomass[i] / (k[i] / 2));
-      }
-    }
-    result.optimum_multiplier[0].push_back(curve.optimum.multiplier);
-  }
-  return result;
-}
-
-json system_yield_section(const advice_point<double>& point, const projection_data& data,
-                          const Eigen::MatrixXd& point_gradients, const Eigen::MatrixXd& covariance,
-                          const posterior_points& draws, int recent_years) {
-  const system_yield_curve curve =
-      system_yield(point.q, data.future_shares, as_series(point.last()), true);
-  const bool delta = covariance.size() > 0 && draws.count() == 0;
-  const Eigen::MatrixXd input_covariance =
-      delta ? Eigen::MatrixXd(point_gradients * covariance * point_gradients.transpose())
-            : Eigen::MatrixXd();
-  yield_draws posterior;
-  if (draws.count() > 0) posterior = system_yield_of_draws(draws, recent_years, data.future_shares);
-  const series_values<double> k = capacities(point.q);
-  const auto entry = [&](const system_yield_point& at, int g, bool optimum) {
-    json e = {{"multiplier", at.multiplier},
-              {"converged", at.converged},
-              {"total_yield", at.total_yield},
-              {"total_yield_ci95", nullptr},
-              {"series", json::array()}};
-    yield_gradients gradients;
-    if (delta && at.converged) gradients = yield_point_gradients(point, data.future_shares, at);
-    if (delta && at.converged)
-      e["total_yield_ci95"] = interval(at.total_yield, gradients.total, input_covariance);
-    if (draws.count() > 0) e["total_yield_ci95"] = interval(posterior.total[g]);
-    for (int i = 0; i < advice_series_count; ++i) {
-      const double ratio = at.biomass[i] / (k[i] / 2);
-      json s = {{"series", fitted_series_names[i]},
-                {"biomass", at.biomass[i]},
-                {"yield", at.yield[i]},
-                {"yield_ci95", nullptr},
-                {"b_ratio", ratio},
-                {"b_ratio_ci95", nullptr}};
-      if (delta && at.converged) {
-        s["yield_ci95"] = interval(at.yield[i], gradients.yield[i], input_covariance);
-        s["b_ratio_ci95"] = interval(ratio, gradients.b_ratio[i], input_covariance);
-      }
-      if (draws.count() > 0) {
-        s["yield_ci95"] = interval(posterior.yield[g][i]);
-        s["b_ratio_ci95"] = interval(posterior.b_ratio[g][i]);
-      }
-      e["series"].push_back(s);
-    }
-    if (optimum && draws.count() > 0)
-      e["multiplier_ci95"] = interval(posterior.optimum_multiplier[0]);
-    return e;
-  };
-  json grid = json::array();
-  for (int g = 0; g < yield_grid_points; ++g) grid.push_back(entry(curve.grid[g], g, false));
-  double sum_of_msy = 0.0;
-  const reference_points<double> points = single_stock_reference_points(point.q);
-  for (double msy : points.msy) sum_of_msy += msy;
-  json section = {{"reference", "h_msy"},
-                  {"unique", curve.unique},
-                  {"grid", grid},
-                  {"optimum", entry(curve.optimum, yield_grid_points, true)},
-                  {"sum_of_msy", sum_of_msy}};
-  if (draws.count() > 0) {
-    section["draws_used"] = std::min(draws.count(), yield_curve_draws);
-  }
-  return section;
-}
-
 json production_section(const model_session& session, const advice_point<double>& point) {
   const model_parameters& model = session.model();
   const Eigen::MatrixXd predictions = predicted_biomass(session);
@@ -600,26 +445,13 @@ json advice_sections(const model_session& session, const advice_request& request
   Eigen::MatrixXd point_gradients;
   Eigen::MatrixXd last_status_gradients;
   Eigen::MatrixXd input_covariance;
-  posterior_points draws;
+  advice_draws draws;
   if (delta) {
     point_gradients = advice_point_gradients(session, recent_years);
     input_covariance = point_gradients * uncertainty.covariance * point_gradients.transpose();
-    std::vector<double> values;
-    const Eigen::MatrixXd output_gradients = recorded_jacobian(
-        flatten(point),
-        [&](const std::vector<dvariable>& z) {
-          advice_point<dvariable> active;
-          unflatten(z, recent_years, active);
-          std::vector<projection_path<dvariable>> active_paths(
-              scenarios.size(), projection_path<dvariable>(layout.years));
-          std::vector<dvariable> out;
-          advice_outputs(active, data, scenarios, layout, active_paths, out);
-          return out;
-        },
-        values);
-    delta_intervals(output_gradients,
-                    Eigen::MatrixXd::Identity(point_gradients.rows(), point_gradients.rows()),
-                    input_covariance, summary);
+    const Eigen::MatrixXd output_gradients =
+        advice_output_gradients(point, data, scenarios, layout);
+    delta_intervals(output_gradients, input_covariance, summary);
     last_status_gradients.resize(2 * advice_series_count, output_gradients.cols());
     for (int i = 0; i < advice_series_count; ++i) {
       last_status_gradients.row(i) = output_gradients.row(layout.last_b_ratio(i));
@@ -643,8 +475,7 @@ json advice_sections(const model_session& session, const advice_request& request
   sections["projections"] =
       projections_section(scenarios, future_years, layout, summary, risk_table);
   sections["risk_table"] = risk_table;
-  sections["system_yield"] = system_yield_section(point, data, point_gradients,
-                                                  uncertainty.covariance, draws, recent_years);
+  sections["system_yield"] = system_yield_section(point, data, input_covariance, draws);
   sections["production"] = production_section(session, point);
   return sections;
 }

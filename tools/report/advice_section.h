@@ -10,7 +10,6 @@
 #include "tools/report/advice_projection.h"
 
 class model_session;
-class run_files;
 
 // What the advice is asked for on the command line.
 struct advice_request {
