@@ -134,9 +134,12 @@ TEST(AdviceSystemYield, IsTheSumOfTheLogisticCurvesWithoutInteractions) {
   for (const system_yield_point& at : curve.grid) {
     const double m = at.multiplier;
     if (m >= 2) {
-      // Harvested at r, the logistic B' = B − rB²/K creeps to 0 like K/(rt): no limit within
-      // reach.
-      EXPECT_FALSE(at.converged);
+      // Harvested at r, B' = B − rB²/K creeps down like K/(rt) to the positive floor: a limit
+      // that, where it is reached, has collapsed.
+      for (int i = 0; i < advice_series_count && at.converged; ++i) {
+        EXPECT_LE(at.biomass[i], collapse_level) << i;
+        EXPECT_EQ(at.yield[i], 0.0) << i;
+      }
       continue;
     }
     EXPECT_TRUE(at.converged) << m;

@@ -10,8 +10,9 @@ namespace {
 using vector8 = Eigen::Matrix<double, advice_series_count, 1>;
 using matrix8 = Eigen::Matrix<double, advice_series_count, advice_series_count>;
 
-constexpr int newton_iterations = 100;
-constexpr int year_steps = 3000;
+constexpr int newton_iterations = 30;
+constexpr int line_search_halvings = 8;
+constexpr int year_steps = 1000;
 
 vector8 to_vector(const series_values<double>& b) {
   return Eigen::Map<const vector8>(b.data());
@@ -67,17 +68,23 @@ bool newton(const harvested_step& step, vector8& b) {
   for (int k = 0; k < newton_iterations && move > equilibrium_tolerance; ++k) {
     const matrix8 jacobian = step_jacobian(step, b);
     const vector8 change = (jacobian - matrix8::Identity()).partialPivLu().solve(b - next);
-    // Kept positive: the step is halved until no series falls to a tenth of itself.
+    // Kept positive: the step is halved until no series falls to a tenth of itself, then
+    // until it shrinks the largest relative move (near the floor a full step overshoots).
     double length = 1.0;
     while (length > 1e-3 && ((b + length * change).array() < 0.1 * b.array()).any()) length /= 2;
-    const vector8 trial = b + length * change;
-    const vector8 trial_next = step(trial);
-    const double trial_move = relative_move(trial, trial_next);
-    if (trial_move < move) {
-      b = trial;
-      next = trial_next;
-      move = trial_move;
-    } else {
+    bool shrunk = false;
+    for (int halving = 0; halving < line_search_halvings && !shrunk; ++halving, length /= 2) {
+      const vector8 trial = b + length * change;
+      const vector8 trial_next = step(trial);
+      const double trial_move = relative_move(trial, trial_next);
+      if (trial_move < move) {
+        b = trial;
+        next = trial_next;
+        move = trial_move;
+        shrunk = true;
+      }
+    }
+    if (!shrunk) {
       b = next;
       next = step(b);
       move = relative_move(b, next);

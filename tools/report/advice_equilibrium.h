@@ -25,7 +25,7 @@ inline constexpr double equilibrium_tolerance = 1e-13;
 // step that does not shrink the largest relative move is replaced by one year step. A point
 // found this way counts only when it is stable (G's Jacobian has every eigenvalue inside the
 // unit circle), as the limit of the years is; otherwise the years themselves are stepped
-// from start, at most 3000 of them. With several stable equilibria the one reached may
+// from start, at most 1000 of them. With several stable equilibria the one reached may
 // depend on the method.
 equilibrium solve_equilibrium(const dynamics_parameters<double>& q, const area_shares& shares,
                               const series_values<double>& harvest,

@@ -12,7 +12,7 @@
 // a covariance of the flattened point's inputs (input_covariance, empty for none), the delta
 // method through each equilibrium.
 // Each draw's curve is some hundred equilibrium solves.
-inline constexpr std::size_t yield_curve_draws = 400;
+inline constexpr std::size_t yield_curve_draws = 100;
 
 nlohmann::ordered_json system_yield_section(const advice_point<double>& point,
                                             const projection_data& data,
