@@ -126,7 +126,7 @@ TEST(AdviceSystemYield, IsTheSumOfTheLogisticCurvesWithoutInteractions) {
   const dynamics_parameters<double> q = logistic_only();
   series_values<double> start;
   for (int i = 0; i < advice_series_count; ++i) start[i] = fixture_k[i] / 3;
-  const system_yield_curve curve = system_yield(q, fixture_shares, start, true);
+  const system_yield_curve curve = system_yield(q, fixture_shares, start, yield_detail::full);
   ASSERT_EQ(curve.grid.size(), static_cast<std::size_t>(yield_grid_points));
   EXPECT_TRUE(curve.unique);
   double sum_of_msy = 0.0;
@@ -159,13 +159,21 @@ TEST(AdviceSystemYield, InteractionsLowerItBelowTheSumOfSingleStockMsy) {
   const dynamics_parameters<double> q = coupled();
   series_values<double> start;
   for (int i = 0; i < advice_series_count; ++i) start[i] = fixture_k[i] / 2;
-  const system_yield_curve curve = system_yield(q, fixture_shares, start, true);
+  const system_yield_curve curve = system_yield(q, fixture_shares, start, yield_detail::full);
   double sum_of_msy = 0.0;
   for (double msy : single_stock_reference_points(q).msy) sum_of_msy += msy;
   EXPECT_LT(curve.optimum.total_yield, sum_of_msy);
   for (const system_yield_point& at : curve.grid) {
     EXPECT_LE(at.total_yield, curve.optimum.total_yield + 1e-9) << at.multiplier;
   }
+  // A draw's curve: the same grid, and its optimum from the parabola close to the refined one.
+  const system_yield_curve per_draw =
+      system_yield(q, fixture_shares, start, yield_detail::per_draw);
+  EXPECT_EQ(per_draw.grid[7].total_yield, curve.grid[7].total_yield);
+  EXPECT_NEAR(per_draw.optimum.multiplier, curve.optimum.multiplier, 5e-3);
+  EXPECT_LE(per_draw.optimum.total_yield, curve.optimum.total_yield + 1e-9);
+  EXPECT_NEAR(per_draw.optimum.total_yield, curve.optimum.total_yield,
+              1e-4 * curve.optimum.total_yield);
   // The limit is a fixed point of the year step.
   const system_yield_point& at = curve.grid[20];
   series_values<double> catches;

@@ -146,7 +146,8 @@ system_yield_point system_yield_at(const dynamics_parameters<double>& q, const a
 }
 
 system_yield_curve system_yield(const dynamics_parameters<double>& q, const area_shares& shares,
-                                const series_values<double>& start, bool check_uniqueness) {
+                                const series_values<double>& start, yield_detail detail) {
+  const bool check_uniqueness = detail == yield_detail::full;
   system_yield_curve curve;
   int best = 0;
   for (int k = 0; k < yield_grid_points; ++k) {
@@ -161,6 +162,19 @@ system_yield_curve system_yield(const dynamics_parameters<double>& q, const area
     }
   }
   const auto yield_of = [&](double m) { return system_yield_at(q, shares, m, start); };
+  if (detail == yield_detail::per_draw) {
+    curve.optimum = curve.grid[best];
+    if (best == 0 || best == yield_grid_points - 1) return curve;
+    const double below = curve.grid[best - 1].total_yield;
+    const double at = curve.grid[best].total_yield;
+    const double above = curve.grid[best + 1].total_yield;
+    const double curvature = below - 2 * at + above;
+    if (!(curvature < 0)) return curve;
+    const double shift = 0.5 * (below - above) / curvature;
+    const system_yield_point top = yield_of(yield_grid_multiplier(best) + shift / 20.0);
+    if (top.total_yield > at) curve.optimum = top;
+    return curve;
+  }
   double low = yield_grid_multiplier(std::max(best - 1, 0));
   double high = yield_grid_multiplier(std::min(best + 1, yield_grid_points - 1));
   const double golden = (std::sqrt(5.0) - 1) / 2;

@@ -47,18 +47,23 @@ inline double yield_grid_multiplier(int k) {
   return k / 20.0;
 }
 
+// How closely the curve is looked at: the report's own curve checks uniqueness and refines
+// its optimum; each posterior draw's takes the grid's best point, moved to the top of the
+// parabola through it and its neighbours, at a fortieth of the solves.
+enum class yield_detail { full, per_draw };
+
 struct system_yield_curve {
   std::vector<system_yield_point> grid;
   // False when the limits from B(T) and from every series at its K, both reached, differ by
-  // more than 1e-6 relative at some m (only looked at when asked for).
+  // more than 1e-6 relative at some m (per_draw: not looked at).
   bool unique = true;
   // The largest total yield: the best grid point refined by golden-section search between
-  // its neighbours to 1e-6 in m.
+  // its neighbours to 1e-6 in m (per_draw: the parabola's top, solved once).
   system_yield_point optimum;
 };
 
 system_yield_curve system_yield(const dynamics_parameters<double>& q, const area_shares& shares,
-                                const series_values<double>& start, bool check_uniqueness);
+                                const series_values<double>& start, yield_detail detail);
 
 // d B*/d z at an equilibrium B* of the harvest rates m r_i / 2, z the flattened point (its
 // rows of biomass do not enter): the implicit function theorem on B* = G(B*, z),

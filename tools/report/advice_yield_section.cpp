@@ -81,7 +81,8 @@ yield_draws system_yield_of_draws(const advice_draws& draws, int recent_years,
   advice_point<double> point;
   for (std::size_t u = 0; u < used; ++u) {
     unflatten(draws.at(u * count / used), recent_years, point);
-    const system_yield_curve curve = system_yield(point.q, shares, as_series(point.last()), false);
+    const system_yield_curve curve =
+        system_yield(point.q, shares, as_series(point.last()), yield_detail::per_draw);
     const series_values<double> k = capacities(point.q);
     for (int g = 0; g <= yield_grid_points; ++g) {
       const system_yield_point& at = g < yield_grid_points ? curve.grid[g] : curve.optimum;
@@ -102,7 +103,7 @@ json system_yield_section(const advice_point<double>& point, const projection_da
                           const Eigen::MatrixXd& input_covariance, const advice_draws& draws) {
   const int recent_years = static_cast<int>(point.recent.size());
   const system_yield_curve curve =
-      system_yield(point.q, data.future_shares, as_series(point.last()), true);
+      system_yield(point.q, data.future_shares, as_series(point.last()), yield_detail::full);
   const bool delta = input_covariance.size() > 0 && draws.count() == 0;
   yield_draws posterior;
   if (draws.count() > 0) posterior = system_yield_of_draws(draws, recent_years, data.future_shares);
