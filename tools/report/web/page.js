@@ -189,7 +189,7 @@
       facet: { field: "series", type: "nominal", title: null, sort: order }, columns: 4,
       spec: { width: 240, height: 150, layer: [
         { transform: [{ filter: "datum.kind !== 'Model year'" }], mark: { type: "line", strokeWidth: 1.5 },
-          encoding: { x: { field: "biomass", type: "quantitative", title: "Biomass B(t)", axis: { tickCount: 4, labelOverlap: true } },
+          encoding: { x: { field: "biomass", type: "quantitative", title: "Biomass B(t)", axis: { tickCount: 4, format: "~s", labelOverlap: true } },
                       y: { field: "production", type: "quantitative", title: "Surplus production" }, color: colour } },
         { transform: [{ filter: "datum.kind === 'Model year'" }], mark: { type: "point", filled: true, size: 22 },
           encoding: { x: { field: "biomass", type: "quantitative" }, y: { field: "production", type: "quantitative" }, color: colour,
