@@ -65,7 +65,7 @@ const example_with_chains& runs() {
 
 void BM_ReportOfExample(benchmark::State& state) {
   for (auto _ : state) {
-    const nlohmann::ordered_json report = build_report({{runs().example()}, "shoal", {}});
+    const nlohmann::ordered_json report = build_report({{runs().example()}, "shoal", std::nullopt, {}});
     if (report["projections"].size() != 6) state.SkipWithError("not the six default scenarios");
     benchmark::DoNotOptimize(report.dump(1));
     benchmark::DoNotOptimize(render_report_page(report));
@@ -76,7 +76,7 @@ BENCHMARK(BM_ReportOfExample)->Unit(benchmark::kMillisecond);
 void BM_ReportOfExampleWithFourChains(benchmark::State& state) {
   const example_with_chains& runs = ::runs();
   for (auto _ : state) {
-    const nlohmann::ordered_json report = build_report({runs.chains(), "shoal", {}});
+    const nlohmann::ordered_json report = build_report({runs.chains(), "shoal", std::nullopt, {}});
     if (report["mcmc"]["draws_per_chain"] != 2000) state.SkipWithError("not 2000 draws per chain");
     benchmark::DoNotOptimize(report.dump(1));
     benchmark::DoNotOptimize(render_report_page(report));

@@ -7,6 +7,7 @@
 #include "tools/report/advice_bounds.h"
 #include "tools/report/advice_section.h"
 #include "tools/report/bound_marks.h"
+#include "tools/report/chain_targets.h"
 #include "tools/report/convergence_section.h"
 #include "tools/report/distinct_runs.h"
 #include "tools/report/estimates.h"
@@ -73,12 +74,6 @@ void check_estimated_parameters(const model_session& session, const parameter_fi
           "has " + std::to_string(session.active_count()) +
           " in its last phase: the run ended before its last phase, or was made with -ctl and " +
           run.control_record().filename().string() + " is not the record of its controls");
-}
-
-// The target of the saved chains: exp(−f) until shoal records a chain's target in its run
-// directory, the one place to read it from then.
-std::string sampled_target(const std::vector<run_files>&) {
-  return "f";
 }
 
 // The chains' saved states, each cut to the shortest, as mcmc_section uses them; none when
@@ -171,8 +166,11 @@ nlohmann::ordered_json build_report(const report_request& request) {
   for (auto& [key, section] : advice.items()) report[key] = std::move(section);
   withhold_advice_at_bounds(report);
   if (report["mcmc"]["available"].get<bool>()) {
-    for (const run_files& chain_run : runs)
+    for (const run_files& chain_run : runs) {
       inputs.push_back(record_input_file(chain_run.saved_chain()));
+      if (std::filesystem::exists(chain_run.chain_target()))
+        inputs.push_back(record_input_file(chain_run.chain_target()));
+    }
   }
   report["sections"] = {
       {"sd_report", availability(uncertainty.sd_report)},

@@ -53,7 +53,7 @@ json compare_runs(const std::vector<std::filesystem::path>& directories,
                   const std::optional<std::filesystem::path>& data_file) {
   std::vector<json> reports;
   for (const std::filesystem::path& directory : directories) {
-    reports.push_back(build_report({{directory}, base_name, data_file}));
+    reports.push_back(build_report({{directory}, base_name, data_file, {}}));
     const json& data = data_input(reports.back());
     const json& first = data_input(reports.front());
     if (data["sha256"] != first["sha256"]) {

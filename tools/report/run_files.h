@@ -21,6 +21,8 @@ class run_files {
   std::filesystem::path saved_chain() const { return named(".psv"); }
   // The controls of a run made with -ctl, as shoal records them.
   std::filesystem::path control_record() const { return named(".ctr"); }
+  // The saved chain's target, "nll" for a chain of exp(-NLL); none for one of exp(-f).
+  std::filesystem::path chain_target() const { return named(".mct"); }
   std::filesystem::path hessian() const { return work_file(".hes"); }
   std::filesystem::path covariance() const { return work_file(".cov"); }
 
