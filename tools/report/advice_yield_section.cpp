@@ -8,6 +8,7 @@
 #include "tools/report/advice_reference_points.h"
 #include "tools/report/chain_diagnostics.h"
 #include "tools/report/fit_series.h"
+#include "tools/report/parallel_each.h"
 
 namespace {
 
@@ -78,12 +79,18 @@ yield_draws system_yield_of_draws(const advice_draws& draws, int recent_years,
   result.optimum_multiplier.resize(1);
   const std::size_t count = draws.count();
   const std::size_t used = std::min(count, yield_curve_draws);
-  advice_point<double> point;
-  for (std::size_t u = 0; u < used; ++u) {
+  // Each curve is plain double code of its own draw: solved on every core.
+  std::vector<system_yield_curve> curves(used);
+  std::vector<series_values<double>> capacity(used);
+  for_each_index(used, [&](std::size_t u) {
+    advice_point<double> point;
     unflatten(draws.at(u * count / used), recent_years, point);
-    const system_yield_curve curve =
-        system_yield(point.q, shares, as_series(point.last()), yield_detail::per_draw);
-    const series_values<double> k = capacities(point.q);
+    curves[u] = system_yield(point.q, shares, as_series(point.last()), yield_detail::per_draw);
+    capacity[u] = capacities(point.q);
+  });
+  for (std::size_t u = 0; u < used; ++u) {
+    const system_yield_curve& curve = curves[u];
+    const series_values<double>& k = capacity[u];
     for (int g = 0; g <= yield_grid_points; ++g) {
       const system_yield_point& at = g < yield_grid_points ? curve.grid[g] : curve.optimum;
       result.total[g].push_back(at.total_yield);
