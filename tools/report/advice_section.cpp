@@ -371,10 +371,7 @@ Eigen::MatrixXd advice_point_gradients(const model_session& session, int status_
   const int count = static_cast<int>(quantities.size());
   Eigen::MatrixXd gradients(count, n);
   const recording_scope recording(true);
-  {
-    const silenced_console quiet;
-    session.evaluator().record_at(session.estimate());
-  }
+  session.evaluator().record_at(session.estimate());
   for (int first = 0; first < count; first += dependent_batch) {
     const int last = std::min(first + dependent_batch, count);
     for (int k = first; k < last; ++k) add_dependent_variable(*quantities[k]);
