@@ -65,7 +65,8 @@ const example_with_chains& runs() {
 
 void BM_ReportOfExample(benchmark::State& state) {
   for (auto _ : state) {
-    const nlohmann::ordered_json report = build_report({{runs().example()}, "shoal", std::nullopt, {}});
+    const nlohmann::ordered_json report =
+        build_report({{runs().example()}, "shoal", std::nullopt, {}});
     if (report["projections"].size() != 6) state.SkipWithError("not the six default scenarios");
     benchmark::DoNotOptimize(report.dump(1));
     benchmark::DoNotOptimize(render_report_page(report));

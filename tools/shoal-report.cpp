@@ -22,7 +22,8 @@ int write_report(const report_options& options) {
     check_temporary_directory();
     report = options.compare
                  ? compare_runs(options.directories, options.base_name, options.data_file)
-                 : build_report({options.directories, options.base_name, options.data_file, options.advice});
+                 : build_report(
+                       {options.directories, options.base_name, options.data_file, options.advice});
   } catch (const input_error& error) {
     std::cerr << "shoal-report: " << error.what() << '\n';
     return 1;
