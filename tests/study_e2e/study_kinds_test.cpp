@@ -165,7 +165,7 @@ TEST(study_kinds_test, AdaptiveChainsRunWithTheBurnInGivenAndKeepTheRest) {
       << run.standard_error();
   expect_complete_task(run, "out/chains/0001");
   EXPECT_NE(run.read_file("out/chains/0001/command")
-                .find("-noest -mcmc 600 -mcsave 5 -mcseed 1 -mcadapt 400\n"),
+                .find("-noest -mcmc 600 -mcsave 5 -mcseed 1 -mcadapt 400 -mcnll\n"),
             std::string::npos)
       << run.read_file("out/chains/0001/command");
   EXPECT_EQ(run.json("out/chains/study.json")["summary"]["draws_per_chain"], 40);

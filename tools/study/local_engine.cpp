@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "tools/study/stop_signals.h"
 #include "tools/study/task_state.h"
@@ -35,7 +37,9 @@ pid_t start_task(const std::filesystem::path& study_program, const std::filesyst
 }  // namespace
 
 local_outcome run_locally(const std::vector<std::filesystem::path>& task_directories, int jobs,
-                          const std::filesystem::path& study_program, progress_display& progress) {
+                          const std::filesystem::path& study_program, progress_display& progress,
+                          const running_tasks_watch& watch) {
+  auto watched_at = std::chrono::steady_clock::now();
   std::map<pid_t, std::filesystem::path> running;
   std::size_t next = 0;
   while (stop_signal() == 0 && (next < task_directories.size() || !running.empty())) {
@@ -46,10 +50,20 @@ local_outcome run_locally(const std::vector<std::filesystem::path>& task_directo
       running[pid] = task_directories[next++];
     }
     int status = 0;
-    const pid_t ended = waitpid(-1, &status, 0);
+    const pid_t ended = waitpid(-1, &status, watch ? WNOHANG : 0);
     if (ended < 0) {
       if (errno == EINTR) continue;
       break;
+    }
+    if (ended == 0) {
+      if (std::chrono::steady_clock::now() - watched_at >= std::chrono::seconds(1)) {
+        std::vector<std::filesystem::path> directories;
+        for (const auto& [pid, task] : running) directories.push_back(task);
+        watch(directories);
+        watched_at = std::chrono::steady_clock::now();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      continue;
     }
     const auto found = running.find(ended);
     if (found == running.end()) continue;
