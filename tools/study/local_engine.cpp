@@ -62,7 +62,7 @@ local_outcome run_locally(const std::vector<std::filesystem::path>& task_directo
         watch(directories);
         watched_at = std::chrono::steady_clock::now();
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
       continue;
     }
     const auto found = running.find(ended);
