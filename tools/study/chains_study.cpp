@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <limits>
 
@@ -12,6 +14,7 @@
 #include "tools/study/chain_progress.h"
 #include "tools/study/child_process.h"
 #include "tools/study/study_files.h"
+#include "tools/study/task_state.h"
 
 namespace {
 
@@ -68,6 +71,7 @@ std::string chains_study::task_command(int id,
                                        std::to_string(o.save), "-mcadapt", "-mcr"});
   }
   if (o.target == "nll") arguments.push_back("-mcnll");
+  arguments.push_back("-quiet");
   return shell_command_line(arguments);
 }
 
@@ -309,14 +313,59 @@ std::string chains_study::page(const nlohmann::ordered_json& study) const {
   return read_whole_file(pooled_page);
 }
 
+namespace {
+
+// The states a chain's .psv holds: a 32-bit count n, then n doubles per state; none when it
+// cannot be read.
+std::optional<long> saved_states(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::int32_t n = 0;
+  if (!in.read(reinterpret_cast<char*>(&n), sizeof n) || n <= 0) return std::nullopt;
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  const std::uintmax_t record = 8 * static_cast<std::uintmax_t>(n);
+  if (error || (size - sizeof n) % record != 0) return std::nullopt;
+  return static_cast<long>((size - sizeof n) / record);
+}
+
+// A chain saves the first of every K draws of a run (-mcsave K).
+long states_saved(long draws, int save) {
+  return (draws + save - 1) / save;
+}
+
+}  // namespace
+
+long chains_study::states_after_round(const round_position& at) const {
+  const kind_options& o = context().options;
+  const round_history history = read_round_history(rounds_file());
+  long states = states_saved(o.draws - burn_in_of_round(o, 1), o.save);
+  long draws = o.draws;
+  for (std::size_t k = 1; k < history.rounds.size() && draws < at.draws_before; ++k) {
+    states += states_saved(history.rounds[k].draws_per_chain - draws, o.save);
+    draws = history.rounds[k].draws_per_chain;
+  }
+  return states + states_saved(at.draws_after - at.draws_before, o.save);
+}
+
 void chains_study::settle_round() const {
   if (!context().options.until_converged) return;
+  const round_position at = position();
   for (int id = 1; id <= task_count(); ++id) {
     const std::filesystem::path directory = task_directory(id);
     const std::filesystem::path command = directory / task_files::command;
     if (!std::filesystem::is_regular_file(command)) continue;
     const std::string wanted = task_command(id, nlohmann::ordered_json()) + "\n";
-    if (read_whole_file(command) == wanted) continue;
+    if (read_whole_file(command) == wanted) {
+      // A runner stopped after the chain had been continued, before it could say so: the
+      // chain holds the round's draws already, and only its report is missing.
+      const bool unfinished = read_task_state(directory).status == task_status::unfinished;
+      if (at.round > 1 && unfinished &&
+          !std::filesystem::exists(directory / task_files::command_done) &&
+          saved_states(directory / "shoal.psv") == states_after_round(at)) {
+        write_result_files({{directory / task_files::command_done, wanted}});
+      }
+      continue;
+    }
     // The exit code first: a task whose command is the new one never reads as complete
     // from the round before.
     std::error_code ignored;

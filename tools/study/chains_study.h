@@ -41,6 +41,8 @@ class chains_study : public study_design {
     return context().layout.study_directory() / "rounds.json";
   }
   round_position position() const;
+  // The states each chain's .psv holds once the round at has ended.
+  long states_after_round(const round_position& at) const;
   // The "mcmc" object of shoal-report over the chains of the directories given.
   nlohmann::ordered_json pooled_report(const std::vector<std::filesystem::path>& chains) const;
   // The summary's keys of a study in rounds, added to the pooled report's.

@@ -34,6 +34,20 @@ pid_t start_task(const std::filesystem::path& study_program, const std::filesyst
   return pid;
 }
 
+// The runner ends first; the fit it ran may still be putting its files back in order (a
+// continued chain cut back to the one before), and a study started again at once must not
+// find them half done. A group that outlasts the grace time is killed.
+void wait_for_group_to_end(pid_t group) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (kill(-group, 0) == 0) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      kill(-group, SIGKILL);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 }  // namespace
 
 local_outcome run_locally(const std::vector<std::filesystem::path>& task_directories, int jobs,
@@ -77,6 +91,7 @@ local_outcome run_locally(const std::vector<std::filesystem::path>& task_directo
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    wait_for_group_to_end(pid);
   }
   return {stop_signal()};
 }
