@@ -29,7 +29,8 @@ TEST(study_rounds_test, ChainsThatNeverConvergeEndAtTheCapWithTheSlowestParamete
       << run.standard_output();
   // The first round with its seed and burn-in, the later ones continued from the .mca.
   EXPECT_EQ(run.read_file("out/chains/0002/command"),
-            std::string(SHOAL_EXECUTABLE) + " -noest -mcmc 4000 -mcsave 10 -mcadapt -mcr -mcnll\n");
+            std::string(SHOAL_EXECUTABLE) +
+                " -noest -mcmc 4000 -mcsave 10 -mcadapt -mcr -mcnll -quiet\n");
   EXPECT_EQ(run.read_file("out/chains/0002/shoal.mct").rfind("nll", 0), 0u);
 
   const nlohmann::json summary = run.json("out/chains/study.json")["summary"];
@@ -71,8 +72,9 @@ TEST(study_rounds_test, ChainsThatMeetTheGoalsStopAfterTheirFirstRound) {
   EXPECT_TRUE(summary["converged"].get<bool>());
   EXPECT_EQ(summary["conclusion"], "converged after 2000 draws per chain (1 round)");
   EXPECT_FALSE(summary.contains("advice"));
-  EXPECT_NE(run.read_file("out/chains/0001/command").find(" -mcseed 1 -mcadapt 1000 -mcnll\n"),
-            std::string::npos);
+  EXPECT_NE(
+      run.read_file("out/chains/0001/command").find(" -mcseed 1 -mcadapt 1000 -mcnll -quiet\n"),
+      std::string::npos);
 }
 
 // Stopped in its second round and started again, a study ends with the chains of one that

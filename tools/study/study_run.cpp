@@ -112,9 +112,10 @@ study_plan settle_plan(const study_request& request, const study_layout& layout,
   return plan;
 }
 
-// The base fit: a default shoal run on the full data, through the same task runner.
+// The base fit: a default shoal run on the full data, through the same task runner; -quiet,
+// as every task, keeps the lines of each evaluation out of its log.
 std::string base_command(const study_programs& programs) {
-  return shell_command_line({programs.shoal.string()});
+  return shell_command_line({programs.shoal.string(), "-quiet"});
 }
 
 bool same_file_content(const std::filesystem::path& a, const std::filesystem::path& b) {
