@@ -1,9 +1,11 @@
 #include <iostream>
+#include <ostream>
 #include <utility>
 
 #include "ad/gradient_structure.h"
 #include "base/console_output.h"
 #include "base/failed_writes.h"
+#include "framework/core/command_line.h"
 #include "framework/core/run_context.h"
 #include "framework/core/startup_files.h"
 #include "framework/driver/function_minimizer.h"
@@ -28,7 +30,11 @@ int main(int argc, char** argv) {
   model_data data(startup.inputs());
   const long array_memory_size = 150000;
   const auto workspace = startup.make_workspace(array_memory_size);
+  // A stream without a buffer formats nothing: -quiet keeps the lines of every evaluation,
+  // a gigabyte for a long chain, off the console, and leaves the minimizer's and the stages'.
+  std::ostream quiet(nullptr);
   model_parameters model(std::move(data));
+  if (startup.command().present("-quiet")) model.set_console(quiet);
   function_minimizer driver(model, startup.command());
   driver.settings.print_interval = 10;
   model.prepare_model();

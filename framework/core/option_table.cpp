@@ -64,6 +64,8 @@ const std::vector<option_entry> further = {
      "with -mcmc: adaptive-covariance chain, the first N draws burn-in (default a third)"},
     {"-mcnll", arg::none, "-mcnll", "with -mcadapt: the chain draws from exp(-NLL), not exp(-f)"},
     {"-mcpin", arg::required, "-mcpin NAME", "start the chain from the parameter file NAME"},
+    {"-quiet", arg::none, "-quiet",
+     "leave each evaluation's echo and objective summary out of standard output"},
     {"-mcec", arg::none, "-mcec", "proposal covariance from the .ecm file of an earlier chain"},
     {"-mcrb", arg::required, "-mcrb N",
      "proposal from the Hessian with its correlations modified by N"},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Slurm engine against a real single-node cluster started here: a jitter study submitted
 # as job arrays (two: the cluster's MaxArraySize is 5), into a directory whose name holds a
-# blank, quotes and a '#', must give the same results as the same study on the local engine.
+# blank, quotes and a '#', must give the same results as the same study on the local engine;
+# so must chains run until converged, a job array per round.
 #   slurm_engine_test.sh SHOAL_STUDY SOURCE_DIR
 set -euo pipefail
 
@@ -61,6 +62,26 @@ if [ "$failed" -ne 0 ]; then
   exit 1
 fi
 
+# Chains until converged: each round an array of the chains, continued from where the round
+# before left them, to the same chains as on the local engine.
+rounds=(chains --data "$data" --chains 2 --draws 2000 --burn-in 1000 --save 10 --jobs 2
+  --sampler adaptive --until-converged --max-draws 4000)
+"$study" "${rounds[@]}" --out "$scratch/local" >"$scratch/local-rounds.log"
+timeout 600 "$study" "${rounds[@]}" --out "$out" --engine slurm >"$scratch/slurm-rounds.log"
+submitted=$(grep -c "^Submitted $out/chains/slurm.sh as job .* (2 tasks)$" "$scratch/slurm-rounds.log" || true)
+grep -q '^Not converged within 4000 draws per chain' "$scratch/slurm-rounds.log" || submitted=0
+if [ "$submitted" -ne 2 ]; then
+  echo "the two rounds of chains were not two job arrays that ran to the cap:" >&2
+  cat "$scratch/slurm-rounds.log" >&2
+  exit 1
+fi
+for chain in 0001 0002; do
+  cmp "$scratch/local/chains/$chain/shoal.psv" "$out/chains/$chain/shoal.psv" || {
+    echo "chain $chain on Slurm differs from the local engine's" >&2
+    exit 1
+  }
+done
+
 # Ctrl-C while it waits: the arrays keep running, and the study says so and how to stop them.
 "$study" jitter --data "$data" --fits 8 --jobs 1 --out "$scratch/stopped" --engine slurm \
   >"$scratch/stopped.log" 2>&1 &
@@ -80,4 +101,4 @@ if [ "$code" -ne 130 ] ||
   cat "$scratch/stopped.log" >&2
   exit 1
 fi
-echo "Slurm engine: 6 tasks on a real cluster, identical to the local engine; a stopped wait names its jobs"
+echo "Slurm engine: 6 tasks on a real cluster, identical to the local engine; two rounds of chains as two arrays, identical too; a stopped wait names its jobs"

@@ -40,7 +40,7 @@ TEST(study_kinds_test, JitterRefitsFromPerturbedStartsAndComparesWithTheBase) {
   for (const char* task : {"out/jitter/0001", "out/jitter/0002", "out/jitter/0003"}) {
     expect_complete_task(run, task);
     EXPECT_EQ(run.read_file(std::string(task) + "/command"),
-              std::string(SHOAL_EXECUTABLE) + " -est\n");
+              std::string(SHOAL_EXECUTABLE) + " -est -quiet\n");
   }
   // Each start is its own draw.
   EXPECT_NE(run.read_file("out/jitter/0001/shoal.pin"), run.read_file("out/jitter/0002/shoal.pin"));
@@ -146,9 +146,10 @@ TEST(study_kinds_test, ChainsSampleFromOneEstimationWithDistinctSeeds) {
     EXPECT_EQ(run.read_file(std::string(task) + "/shoal.bin"), run.read_file("out/base/shoal.bar"));
     EXPECT_TRUE(run.exists(std::string(task) + "/shoal.psv"));
   }
-  EXPECT_NE(run.read_file("out/chains/0001/command").find("-noest -mcmc 400 -mcsave 4 -mcseed 1\n"),
+  EXPECT_NE(run.read_file("out/chains/0001/command")
+                .find("-noest -mcmc 400 -mcsave 4 -mcseed 1 -quiet\n"),
             std::string::npos);
-  EXPECT_NE(run.read_file("out/chains/0002/command").find("-mcseed 2\n"), std::string::npos);
+  EXPECT_NE(run.read_file("out/chains/0002/command").find("-mcseed 2 -quiet\n"), std::string::npos);
   const nlohmann::json study = run.json("out/chains/study.json");
   expect_common_keys(study, "chains", 2);
   EXPECT_EQ(study["summary"]["available"], true);
@@ -165,7 +166,7 @@ TEST(study_kinds_test, AdaptiveChainsRunWithTheBurnInGivenAndKeepTheRest) {
       << run.standard_error();
   expect_complete_task(run, "out/chains/0001");
   EXPECT_NE(run.read_file("out/chains/0001/command")
-                .find("-noest -mcmc 600 -mcsave 5 -mcseed 1 -mcadapt 400\n"),
+                .find("-noest -mcmc 600 -mcsave 5 -mcseed 1 -mcadapt 400 -mcnll -quiet\n"),
             std::string::npos)
       << run.read_file("out/chains/0001/command");
   EXPECT_EQ(run.json("out/chains/study.json")["summary"]["draws_per_chain"], 40);

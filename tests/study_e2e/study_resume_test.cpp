@@ -167,7 +167,7 @@ TEST(study_resume_test, DryRunWritesThePlanAndRunsNothing) {
   EXPECT_TRUE(run.exists("out/retro/plan.json"));
   EXPECT_FALSE(run.exists("out/base"));
   EXPECT_NE(run.standard_output().find("Base fit: " + (run.directory() / "out/base").string() +
-                                       ": " + SHOAL_EXECUTABLE + "\n"),
+                                       ": " + SHOAL_EXECUTABLE + " -quiet\n"),
             std::string::npos)
       << run.standard_output();
 }

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "tools/study/chain_progress.h"
 #include "tools/study/stop_signals.h"
 
 namespace {
@@ -57,8 +58,11 @@ struct relay_result {
   int failure_reason;
 };
 
-relay_result relay_output(int from, std::FILE* to, log_limits limits) {
+relay_result relay_output(int from, std::FILE* to, log_limits limits,
+                          const std::optional<std::filesystem::path>& progress_file) {
   bounded_log log(to, limits);
+  std::optional<progress_tap> progress;
+  if (progress_file) progress.emplace(*progress_file);
   std::array<char, 1 << 16> buffer;
   for (;;) {
     const ssize_t count = read(from, buffer.data(), buffer.size());
@@ -68,7 +72,9 @@ relay_result relay_output(int from, std::FILE* to, log_limits limits) {
       break;
     }
     log.append({buffer.data(), static_cast<std::size_t>(count)});
+    if (progress) progress->append({buffer.data(), static_cast<std::size_t>(count)});
   }
+  if (progress) progress->finish();
   const bool written = log.finish();
   return {written, log.failure_reason()};
 }
@@ -110,7 +116,8 @@ int run_child(const std::vector<std::string>& arguments, const std::filesystem::
   }
   if (pid == 0) become_child(arguments, directory, output, pipe_ends[1], parent);
   close(pipe_ends[1]);
-  const relay_result logged = relay_output(pipe_ends[0], log.get(), *output.standard_output_limits);
+  const relay_result logged =
+      relay_output(pipe_ends[0], log.get(), *output.standard_output_limits, output.progress_file);
   close(pipe_ends[0]);
   if (!logged.written) {
     std::cerr << output.standard_output.string() << ": could not be written in full"

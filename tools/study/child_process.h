@@ -14,6 +14,8 @@ struct child_output {
   std::filesystem::path standard_error;
   bool append = false;
   std::optional<log_limits> standard_output_limits = std::nullopt;
+  // With limits: where the sampler's last progress line is kept (chain_progress.h).
+  std::optional<std::filesystem::path> progress_file = std::nullopt;
 };
 
 // Runs the program with the arguments (the first is its name) in the directory and waits

@@ -113,7 +113,7 @@ std::vector<named_value> jittered_starts(const nlohmann::ordered_json& base_para
 
 std::string jitter_study::task_command(int /*id*/,
                                        const nlohmann::ordered_json& /*base_report*/) const {
-  return shell_command_line({context().programs.shoal.string(), "-est"});
+  return shell_command_line({context().programs.shoal.string(), "-est", "-quiet"});
 }
 
 void jitter_study::prepare_task(int id, const nlohmann::ordered_json& base_report) const {

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "tools/study/stop_signals.h"
 #include "tools/study/task_state.h"
@@ -32,10 +34,26 @@ pid_t start_task(const std::filesystem::path& study_program, const std::filesyst
   return pid;
 }
 
+// The runner ends first; the fit it ran may still be putting its files back in order (a
+// continued chain cut back to the one before), and a study started again at once must not
+// find them half done. A group that outlasts the grace time is killed.
+void wait_for_group_to_end(pid_t group) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (kill(-group, 0) == 0) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      kill(-group, SIGKILL);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 }  // namespace
 
 local_outcome run_locally(const std::vector<std::filesystem::path>& task_directories, int jobs,
-                          const std::filesystem::path& study_program, progress_display& progress) {
+                          const std::filesystem::path& study_program, progress_display& progress,
+                          const running_tasks_watch& watch) {
+  auto watched_at = std::chrono::steady_clock::now();
   std::map<pid_t, std::filesystem::path> running;
   std::size_t next = 0;
   while (stop_signal() == 0 && (next < task_directories.size() || !running.empty())) {
@@ -46,10 +64,20 @@ local_outcome run_locally(const std::vector<std::filesystem::path>& task_directo
       running[pid] = task_directories[next++];
     }
     int status = 0;
-    const pid_t ended = waitpid(-1, &status, 0);
+    const pid_t ended = waitpid(-1, &status, watch ? WNOHANG : 0);
     if (ended < 0) {
       if (errno == EINTR) continue;
       break;
+    }
+    if (ended == 0) {
+      if (std::chrono::steady_clock::now() - watched_at >= std::chrono::seconds(1)) {
+        std::vector<std::filesystem::path> directories;
+        for (const auto& [pid, task] : running) directories.push_back(task);
+        watch(directories);
+        watched_at = std::chrono::steady_clock::now();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
     }
     const auto found = running.find(ended);
     if (found == running.end()) continue;
@@ -63,6 +91,7 @@ local_outcome run_locally(const std::vector<std::filesystem::path>& task_directo
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    wait_for_group_to_end(pid);
   }
   return {stop_signal()};
 }

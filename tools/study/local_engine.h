@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "tools/study/progress_display.h"
@@ -16,5 +17,8 @@ struct local_outcome {
 // while a stop_signals object lives. Each task runs in its own process group, so that
 // Ctrl-C on the terminal reaches only this process, which then ends every running task's
 // group; a task whose parent ends otherwise (SIGKILL) is sent SIGTERM.
+// While tasks run, watch (when given) is called about once a second with their directories.
+using running_tasks_watch = std::function<void(const std::vector<std::filesystem::path>&)>;
 local_outcome run_locally(const std::vector<std::filesystem::path>& task_directories, int jobs,
-                          const std::filesystem::path& study_program, progress_display& progress);
+                          const std::filesystem::path& study_program, progress_display& progress,
+                          const running_tasks_watch& watch = {});

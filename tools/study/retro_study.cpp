@@ -58,7 +58,7 @@ void retro_study::check_data() const {
 
 std::string retro_study::task_command(int /*id*/,
                                       const nlohmann::ordered_json& /*base_report*/) const {
-  return shell_command_line({context().programs.shoal.string(), "-est"});
+  return shell_command_line({context().programs.shoal.string(), "-est", "-quiet"});
 }
 
 void retro_study::prepare_task(int id, const nlohmann::ordered_json& /*base_report*/) const {

@@ -68,7 +68,7 @@ std::string simulate_study::task_command(int id, const nlohmann::ordered_json& b
     simulate.push_back(argument);
   }
   return shell_command_line(simulate) + " && " +
-         shell_command_line({context().programs.shoal.string()});
+         shell_command_line({context().programs.shoal.string(), "-quiet"});
 }
 
 void simulate_study::prepare_study(const nlohmann::ordered_json& base_report) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/study/progress_display.h"
 #include "tools/study/study_layout.h"
 #include "tools/study/study_options.h"
 #include "tools/study/study_programs.h"
@@ -55,6 +56,21 @@ class study_design {
   virtual std::vector<std::string> summary_lines(const nlohmann::ordered_json& summary) const = 0;
   // The study's page; by default the study page drawn by the kind's script.
   virtual std::string page(const nlohmann::ordered_json& study) const;
+
+  // A study in rounds runs its tasks again with new commands until it has what it needs.
+  // Makes every task's command the current round's, each changed one unfinished; called on
+  // every start once the tasks are prepared.
+  virtual void settle_round() const {}
+  // Judges a round whose tasks are all complete, seconds being the wall time this start
+  // spent on it, and returns whether another round runs (its tasks made ready).
+  virtual bool next_round(double /*seconds*/) const { return false; }
+  // A start stopped in a round spent seconds on it, which count when the round ends.
+  virtual void round_stopped(double /*seconds*/) const {}
+  // The work of the task in its current round, and how much of it is done while it runs,
+  // for the progress display; none for a kind whose work is its tasks.
+  virtual std::optional<task_work> work_of_task(int /*id*/, bool /*running*/) const {
+    return std::nullopt;
+  }
 
  protected:
   const study_context& context() const { return context_; }

@@ -40,6 +40,13 @@ inline constexpr const char* standard_error = "stderr.log";
 inline constexpr const char* exit_code = "exit_code";
 inline constexpr const char* report = "shoal-report.json";
 inline constexpr const char* report_page = "shoal-report.html";
+// In a task whose command must not run twice (it continues a chain with -mcr): a runner
+// started again after the command ran to its end, the command being in command_done, goes on
+// with the report.
+inline constexpr const char* runs_once = "runs_once";
+inline constexpr const char* command_done = "command_done";
+// The sampler's last progress line while a chain runs.
+inline constexpr const char* progress = "progress";
 // shoal-report writes here first; the runner renames the files into place.
 inline constexpr const char* partial_report_prefix = "shoal-report.partial";
 }  // namespace task_files

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -82,6 +83,68 @@ CLI::Validator regular_data_file() {
       "FILE");
 }
 
+// A finite number above low, for the goals of --until-converged.
+CLI::Validator number_above(double low) {
+  return CLI::Validator(
+      [low](const std::string& text) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0') return text + " is not a number";
+        if (!std::isfinite(value) || !(value > low)) {
+          char bound[32];
+          std::snprintf(bound, sizeof bound, "%g", low);
+          return text + " is out of range: a finite number above " + bound;
+        }
+        return "";
+      },
+      "NUMBER");
+}
+
+[[noreturn]] void refuse(const std::string& message) {
+  std::cerr << "shoal-study: " << message << "\n";
+  std::exit(2);
+}
+
+// The target follows the sampler unless given: the likelihood where the sampler can draw
+// from it, exp(-f) otherwise.
+void settle_target(kind_options& o, bool target_given) {
+  if (!target_given) {
+    o.target = o.sampler == "adaptive" ? "nll" : "f";
+  } else if (o.target == "nll" && o.sampler != "adaptive") {
+    refuse(
+        "--target nll is for --sampler adaptive (shoal -mcnll); the specified sampler "
+        "draws from exp(-f)");
+  }
+}
+
+void check_rounds(const kind_options& o, const std::set<std::string>& given,
+                  const engine_options& engine) {
+  if (!o.until_converged) {
+    for (const char* name : {"max_rhat", "min_ess", "max_draws"}) {
+      if (given.count(name) > 0) {
+        std::string option = name;
+        for (char& c : option) c = c == '_' ? '-' : c;
+        refuse("--" + option + " is for --until-converged");
+      }
+    }
+    return;
+  }
+  if (o.sampler != "adaptive") {
+    refuse(
+        "--until-converged is for --sampler adaptive: only its chains are continued "
+        "exactly, from their .mca (shoal -mcr -mcadapt)");
+  }
+  if (o.max_draws < o.draws) {
+    refuse("--max-draws " + std::to_string(o.max_draws) + " is less than --draws " +
+           std::to_string(o.draws) + ", the first round's draws per chain");
+  }
+  if (engine.no_wait) {
+    refuse(
+        "--no-wait cannot run --until-converged: each round is judged when the one before "
+        "has ended");
+  }
+}
+
 void check_chain_lengths(const kind_options& o) {
   if (o.save > o.draws) {
     std::cerr << "shoal-study: --save " << o.save << " is more than --draws " << o.draws
@@ -135,7 +198,8 @@ CLI::App* add_kind(CLI::App& app, study_kind kind, const std::string& descriptio
   command->callback([&parsed, kind, command]() {
     parsed.study.kind = kind;
     for (const char* name :
-         {"fits", "spread", "seed", "peels", "chains", "draws", "save", "sampler", "burn-in"}) {
+         {"fits", "spread", "seed", "peels", "chains", "draws", "save", "sampler", "burn-in",
+          "target", "until-converged", "max-rhat", "min-ess", "max-draws"}) {
       if (command->get_option_no_throw(std::string("--") + name) != nullptr &&
           command->count(std::string("--") + name) > 0) {
         parsed.study.given.insert(plan_key(name));
@@ -214,6 +278,30 @@ study_command parse_study_command(int argc, char** argv) {
                    "(-mcadapt N; default a third of the draws)")
       ->check(CLI::PositiveNumber);
 
+  chains
+      ->add_option("--target", o.target,
+                   "nll: the chains draw from exp(-NLL), the likelihood with the observation "
+                   "error integrated out (shoal -mcnll; adaptive only); f: from exp(-f). "
+                   "Default: nll with --sampler adaptive, f otherwise")
+      ->check(CLI::IsMember({"nll", "f"}));
+  chains->add_flag("--until-converged", o.until_converged,
+                   "adaptive: run the chains in rounds, each continuing every chain (-mcr) by "
+                   "as many draws as all rounds before it, until the largest R-hat is at most "
+                   "--max-rhat and the least bulk and tail ESS at least --min-ess, or the "
+                   "draws per chain reach --max-draws");
+  chains->add_option("--max-rhat", o.max_rhat, "--until-converged: the goal for R-hat")
+      ->check(number_above(1))
+      ->capture_default_str();
+  chains->add_option("--min-ess", o.min_ess, "--until-converged: the goal for bulk and tail ESS")
+      ->check(number_above(0))
+      ->capture_default_str();
+  chains
+      ->add_option("--max-draws", o.max_draws,
+                   "--until-converged: the most draws per chain, over all rounds, burn-in "
+                   "included")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+
   CLI::App* summarize = app.add_subcommand(
       "summarize", "write DIR/KIND/study.json and study.html from the tasks' results");
   summarize->add_option("study", parsed.summarize.study_directory, "DIR/KIND")->required();
@@ -230,7 +318,11 @@ study_command parse_study_command(int argc, char** argv) {
   }
   if (*summarize) return parsed.summarize;
   if (*run_task) return parsed.run_task;
-  if (parsed.study.kind == study_kind::chains) check_chain_lengths(o);
+  if (parsed.study.kind == study_kind::chains) {
+    check_chain_lengths(o);
+    settle_target(o, parsed.study.given.count("target") > 0);
+    check_rounds(o, parsed.study.given, parsed.study.engine);
+  }
   parsed.study.options.data = std::filesystem::absolute(parsed.study.options.data);
   return parsed.study;
 }
@@ -257,6 +349,11 @@ nlohmann::ordered_json options_record(study_kind kind, const kind_options& optio
       record["seed"] = options.seed;
       record["sampler"] = options.sampler;
       record["burn_in"] = options.burn_in;
+      record["target"] = options.target;
+      record["until_converged"] = options.until_converged;
+      record["max_rhat"] = options.max_rhat;
+      record["min_ess"] = options.min_ess;
+      record["max_draws"] = options.max_draws;
       break;
   }
   return record;
@@ -313,14 +410,28 @@ kind_options options_from_record(study_kind kind, const nlohmann::ordered_json& 
         options.burn_in = record.contains("burn_in")
                               ? whole_number(record, "burn_in", 0, std::numeric_limits<int>::max())
                               : 0;
+        // And drew from exp(-f), in one round.
+        options.target = record.value("target", std::string("f"));
+        options.until_converged = record.value("until_converged", false);
+        options.max_rhat = record.value("max_rhat", options.max_rhat);
+        options.min_ess = record.value("min_ess", options.min_ess);
+        if (record.contains("max_draws")) {
+          options.max_draws = whole_number(record, "max_draws", 1, std::numeric_limits<int>::max());
+        }
         break;
     }
   } catch (const nlohmann::json::exception& error) {
     throw study_error(std::string("the plan's options are incomplete: ") + error.what());
   }
-  const bool in_range = options.spread > 0 && options.spread <= largest_spread &&
-                        options.save <= options.draws && options.burn_in < options.draws &&
-                        (options.sampler == "specified" || options.sampler == "adaptive");
+  const bool in_range =
+      options.spread > 0 && options.spread <= largest_spread && options.save <= options.draws &&
+      options.burn_in < options.draws &&
+      (options.sampler == "specified" || options.sampler == "adaptive") &&
+      (options.target == "f" || (options.target == "nll" && options.sampler == "adaptive")) &&
+      (!options.until_converged ||
+       (options.sampler == "adaptive" && options.max_draws >= options.draws &&
+        std::isfinite(options.max_rhat) && options.max_rhat > 1 && std::isfinite(options.min_ess) &&
+        options.min_ess > 0));
   if (!in_range) {
     throw study_error(
         "the plan's options are out of range: " +

@@ -24,6 +24,13 @@ struct kind_options {
   std::string sampler = "specified";
   // The adaptive sampler's burn-in (-mcadapt N); 0 leaves shoal's default, a third.
   int burn_in = 0;
+  // The chains' target: "nll", exp(-NLL) (-mcnll, adaptive only), or "f", exp(-f).
+  std::string target = "f";
+  // Rounds that double the draws per chain until the goals are met or max_draws reached.
+  bool until_converged = false;
+  double max_rhat = 1.01;
+  double min_ess = 400;
+  int max_draws = 20000000;
 };
 
 // How the tasks are run; they may change from one start of a study to the next.

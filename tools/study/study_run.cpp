@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
+#include <map>
 
 #include "base/usable_cores.h"
 #include "tools/report/result_files.h"
@@ -110,9 +112,10 @@ study_plan settle_plan(const study_request& request, const study_layout& layout,
   return plan;
 }
 
-// The base fit: a default shoal run on the full data, through the same task runner.
+// The base fit: a default shoal run on the full data, through the same task runner; -quiet,
+// as every task, keeps the lines of each evaluation out of its log.
 std::string base_command(const study_programs& programs) {
-  return shell_command_line({programs.shoal.string()});
+  return shell_command_line({programs.shoal.string(), "-quiet"});
 }
 
 bool same_file_content(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -241,8 +244,35 @@ int summarize(const study_design& design, const study_context& context) {
   return failed + unfinished == 0 ? 0 : 1;
 }
 
-int run_on_slurm(study_kind kind, const engine_options& engine, const study_context& context,
-                 const std::vector<int>& ids, const study_design& design) {
+// The work of each task to run, by name, when the kind counts its tasks' work.
+std::map<std::string, long> work_of_tasks(const study_design& design, const std::vector<int>& ids) {
+  std::map<std::string, long> work;
+  for (int id : ids) {
+    if (const std::optional<task_work> w = design.work_of_task(id, false)) {
+      work[study_layout::task_name(id)] = w->total;
+    }
+  }
+  return work;
+}
+
+// The running tasks' work, for the progress display.
+std::vector<std::pair<std::string, task_work>> running_work(
+    const study_design& design, const std::vector<std::filesystem::path>& running) {
+  std::vector<std::pair<std::string, task_work>> work;
+  for (const std::filesystem::path& directory : running) {
+    const std::string name = directory.filename().string();
+    if (const std::optional<task_work> w = design.work_of_task(std::stoi(name), true)) {
+      work.emplace_back(name, *w);
+    }
+  }
+  return work;
+}
+
+// Submits the tasks and waits for them; the exit code when the study ends here (--no-wait,
+// or a stop signal while it waits).
+std::optional<int> run_on_slurm(study_kind kind, const engine_options& engine,
+                                const study_context& context, const std::vector<int>& ids,
+                                const study_design& design) {
   const std::vector<slurm_array> arrays = split_into_arrays(ids, cluster_max_array_size());
   std::string job;
   for (std::size_t i = 0; i < arrays.size(); ++i) {
@@ -266,16 +296,24 @@ int run_on_slurm(study_kind kind, const engine_options& engine, const study_cont
     return 0;
   }
   long last_done = -1;
+  progress_display work_lines(static_cast<int>(ids.size()), false);
+  work_lines.count_work(work_of_tasks(design, ids));
   const bool ended = wait_for_slurm_job(job, [&]() {
     long done = 0;
+    std::vector<std::filesystem::path> running;
     for (int id : ids) {
-      if (read_task_state(context.layout.task_directory(id)).status != task_status::unfinished)
+      const std::filesystem::path directory = context.layout.task_directory(id);
+      if (read_task_state(directory).status != task_status::unfinished) {
         ++done;
+      } else if (std::filesystem::exists(directory / task_files::progress)) {
+        running.push_back(directory);
+      }
     }
     if (done != last_done) {
       std::cout << done << "/" << ids.size() << " tasks ended\n" << std::flush;
       last_done = done;
     }
+    work_lines.show_running(running_work(design, running));
   });
   if (!ended) {
     std::string jobs = job;
@@ -287,7 +325,55 @@ int run_on_slurm(study_kind kind, const engine_options& engine, const study_cont
               << context.layout.study_directory().string() << '\n';
     return stopped_exit_code(stop_signal());
   }
-  return summarize(design, context);
+  return std::nullopt;
+}
+
+// Runs the tasks that are not complete on the engine; the exit code when the study ends
+// here: stopped, or submitted without waiting.
+std::optional<int> run_unfinished_tasks(const study_design& design, const study_context& context,
+                                        study_kind kind, const engine_options& engine,
+                                        bool on_terminal) {
+  const study_layout& layout = context.layout;
+  std::vector<task_state> states;
+  for (int id = 1; id <= design.task_count(); ++id) {
+    states.push_back(read_task_state(layout.task_directory(id)));
+  }
+  const std::vector<int> ids = tasks_to_run(states);
+  if (ids.size() < states.size()) {
+    std::cout << states.size() - ids.size() << " of " << states.size()
+              << " tasks hold a complete result and are skipped\n";
+  }
+  if (ids.empty()) return std::nullopt;
+  if (engine.engine == "slurm") return run_on_slurm(kind, engine, context, ids, design);
+  const int jobs = engine.jobs > 0 ? engine.jobs : usable_cores();
+  std::vector<std::filesystem::path> directories;
+  for (int id : ids) directories.push_back(layout.task_directory(id));
+  std::cout << "Running " << ids.size() << " tasks, " << jobs << " at once\n" << std::flush;
+  progress_display progress(static_cast<int>(ids.size()), on_terminal);
+  const std::map<std::string, long> work = work_of_tasks(design, ids);
+  running_tasks_watch watch;
+  if (!work.empty()) {
+    progress.count_work(work);
+    watch = [&](const std::vector<std::filesystem::path>& running) {
+      progress.show_running(running_work(design, running));
+    };
+  }
+  const local_outcome outcome =
+      run_locally(directories, jobs, context.programs.study, progress, watch);
+  progress.finish();
+  if (outcome.stopped_by != 0) {
+    std::cout << "Stopped. The tasks that were running are unfinished; they run when the study "
+                 "is started again (--resume).\n";
+    return stopped_exit_code(outcome.stopped_by);
+  }
+  return std::nullopt;
+}
+
+bool all_tasks_complete(const study_design& design, const study_layout& layout) {
+  for (int id = 1; id <= design.task_count(); ++id) {
+    if (read_task_state(layout.task_directory(id)).status != task_status::complete) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -321,33 +407,23 @@ int run_study(const study_request& request) {
   const nlohmann::ordered_json base_report = read_base_report(layout);
   design->check_base(base_report);
   prepare_tasks(*design, context, base_report);
+  design->settle_round();
 
-  std::vector<task_state> states;
-  for (int id = 1; id <= design->task_count(); ++id) {
-    states.push_back(read_task_state(layout.task_directory(id)));
-  }
-  const std::vector<int> ids = tasks_to_run(states);
-  if (ids.size() < states.size()) {
-    std::cout << states.size() - ids.size() << " of " << states.size()
-              << " tasks hold a complete result and are skipped\n";
-  }
   engine_options engine = request.engine;
   engine.jobs = plan.jobs;
-  if (engine.engine == "slurm" && !ids.empty()) {
-    return run_on_slurm(request.kind, engine, context, ids, *design);
-  }
-  if (!ids.empty()) {
-    const int jobs = engine.jobs > 0 ? engine.jobs : usable_cores();
-    std::vector<std::filesystem::path> directories;
-    for (int id : ids) directories.push_back(layout.task_directory(id));
-    std::cout << "Running " << ids.size() << " tasks, " << jobs << " at once\n" << std::flush;
-    progress_display progress(static_cast<int>(ids.size()), on_terminal);
-    const local_outcome outcome = run_locally(directories, jobs, context.programs.study, progress);
-    progress.finish();
-    if (outcome.stopped_by != 0) {
-      std::cout << "Stopped. The tasks that were running are unfinished; they run when the study "
-                   "is started again (--resume).\n";
-      return stopped_exit_code(outcome.stopped_by);
+  for (;;) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<int> ended =
+        run_unfinished_tasks(*design, context, request.kind, engine, on_terminal);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (ended) {
+      if (*ended != 0) design->round_stopped(seconds);
+      return *ended;
+    }
+    if (stop_signal() != 0 || !all_tasks_complete(*design, layout) ||
+        !design->next_round(seconds)) {
+      break;
     }
   }
   const int code = summarize(*design, context);

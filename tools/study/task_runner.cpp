@@ -18,7 +18,8 @@ constexpr log_limits task_console_limits{4 << 20, 4 << 20};
 
 void remove_earlier_results(const std::filesystem::path& directory) {
   std::error_code ignored;
-  for (const char* name : {task_files::exit_code, task_files::report, task_files::report_page}) {
+  for (const char* name :
+       {task_files::exit_code, task_files::report, task_files::report_page, task_files::progress}) {
     std::filesystem::remove(directory / name, ignored);
   }
   for (const char* extension : {".json", ".html"}) {
@@ -49,6 +50,15 @@ int run_report(const std::filesystem::path& directory, const study_programs& pro
   return error ? 1 : 0;
 }
 
+// A runner stopped after the command had run to its end (in the report, say) left the
+// command in the marker. Other tasks run their command again, so that a task started again
+// by hand sees the inputs as they are now.
+bool command_ran_to_its_end(const std::filesystem::path& directory, const std::string& command) {
+  const std::filesystem::path marker = directory / task_files::command_done;
+  return std::filesystem::is_regular_file(directory / task_files::runs_once) &&
+         std::filesystem::is_regular_file(marker) && read_whole_file(marker) == command;
+}
+
 }  // namespace
 
 int run_task(const std::filesystem::path& task_directory, const study_programs& programs) {
@@ -64,12 +74,21 @@ int run_task(const std::filesystem::path& task_directory, const study_programs& 
   }
   remove_earlier_results(task_directory);
   const std::string command = read_whole_file(command_file);
-  int code = run_child({"/bin/sh", "-c", command}, task_directory,
-                       {task_directory / task_files::standard_output,
-                        task_directory / task_files::standard_error, false, task_console_limits});
-  if (code == 0 || ended_at_the_hessian(code, task_directory)) {
-    code = run_report(task_directory, programs);
+  if (!command_ran_to_its_end(task_directory, command)) {
+    const int code = run_child(
+        {"/bin/sh", "-c", command}, task_directory,
+        {task_directory / task_files::standard_output, task_directory / task_files::standard_error,
+         false, task_console_limits, task_directory / task_files::progress});
+    if (code != 0 && !ended_at_the_hessian(code, task_directory)) {
+      write_result_files({{task_directory / task_files::exit_code, std::to_string(code) + "\n"}});
+      return code;
+    }
+    // Run again, a chain continued by -mcr would be continued twice.
+    if (std::filesystem::is_regular_file(task_directory / task_files::runs_once)) {
+      write_result_files({{task_directory / task_files::command_done, command}});
+    }
   }
+  const int code = run_report(task_directory, programs);
   write_result_files({{task_directory / task_files::exit_code, std::to_string(code) + "\n"}});
   return code;
 }

@@ -1,4 +1,4 @@
-// Runs a jitter, a retro and a simulate study of the example data and opens their pages in
+// Runs a jitter, a retro, a simulate and a chains study (until converged) of the example data and opens their pages in
 // headless Debian chromium: no script may fail, every chart must draw what the summary holds,
 // and the page must say what a reader needs (two colours with a legend and a labelled base
 // line for jitter, the full run darkest with a mark at each peel's end for retro, failures
@@ -70,7 +70,11 @@ function makeStudies() {
       charts: ["objective-by-start"], verify: verifyJitter },
     { name: "retro", page: study("retro", ["--peels", "5"], [0]), charts: ["peel-plot"], verify: verifyRetro },
     { name: "simulate", page: study("simulate", ["--fits", "40", "--seed", "1"], [0]) && failSimulatedFits(),
-      charts: ["error-boxes", "coverage-bars"], verify: verifySimulate }
+      charts: ["error-boxes", "coverage-bars"], verify: verifySimulate },
+    // Three rounds far too short for the goals: the cap is reached.
+    { name: "chains", page: study("chains", ["--chains", "2", "--draws", "2000", "--burn-in", "1000", "--save", "10",
+                                             "--sampler", "adaptive", "--until-converged", "--max-draws", "8000"], [0]),
+      charts: [], verify: verifyChains }
   ];
 }
 
@@ -150,6 +154,24 @@ async function verifySimulate(page) {
         `simulate: failures below the results (${result.sections.join(" ")})`);
   check(result.drawn === result.expected, `simulate: every relative error drawn (${result.drawn} of ${result.expected})`);
   check(result.coverageAxis > 0 && result.percentCells, "simulate: coverage as a percentage on the axis and in the table");
+}
+
+async function verifyChains(page) {
+  const result = await page.evaluate(() => {
+    const s = JSON.parse(document.getElementById("report-data").textContent).summary;
+    return { sections: Array.from(document.querySelectorAll("main > section")).map((node) => node.id),
+             banner: document.querySelector('[data-verdict="mcmc"] h2').textContent,
+             rounds: s.rounds.length, rows: document.querySelectorAll('table[data-table="rounds"] tbody tr').length,
+             draws: Array.from(document.querySelectorAll('table[data-table="rounds"] tbody tr td:nth-child(2)')).map((td) => td.textContent),
+             advice: (document.querySelector("[data-advice]") || {}).textContent || "", summaryAdvice: s.advice,
+             link: !!document.querySelector('a[href="chains-report.html"]') };
+  });
+  check(result.sections[0] === "verdict", `chains: the MCMC verdict at the top (${result.sections.join(" ")})`);
+  check(result.banner.startsWith("Not converged within 8000 draws per chain"), `chains: the verdict says so (${result.banner})`);
+  check(result.rows === result.rounds && result.draws.join(" ") === "2000 4000 8000",
+        `chains: a row per round (${result.draws.join(" ")})`);
+  check(result.advice === result.summaryAdvice && result.advice.includes("-ctl"), "chains: the advice on the slowest parameters");
+  check(result.link, "chains: a link to the pooled chains' report");
 }
 
 async function checkPage(browser, target) {

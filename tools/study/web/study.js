@@ -262,11 +262,50 @@
       }));
   }
 
-  function chains() {
+  // ---- Chains run until converged ---------------------------------------------------
+  // The verdict first: whether the pooled draws describe the posterior at all.
+  function chainsVerdict() {
     const s = study.summary;
-    section("chains", "MCMC chains", s.available ? s.chains + " chains" : "Not available: " + s.reason);
+    const node = section("verdict", "MCMC verdict",
+      s.available ? s.chains + " chains; goals: every R-hat at most " + s.goals.max_rhat + ", every bulk and tail ESS at least " + s.goals.min_ess + "." : null);
+    const verdict = s.available ? s.verdict : "not-converged";
+    const banner = element("div", { class: "verdict " + verdict, "data-verdict": "mcmc" }, [
+      element("h2", { text: s.conclusion.charAt(0).toUpperCase() + s.conclusion.slice(1) })]);
+    const reasons = s.available ? s.reasons : [s.reason];
+    if (reasons.length) {
+      banner.appendChild(element("ul", {}, reasons.map(function (reason) { return element("li", { text: reason }); })));
+    }
+    node.appendChild(banner);
+    if (s.advice) node.appendChild(element("p", { "data-advice": "", text: s.advice }));
   }
 
+  function chains() {
+    const s = study.summary;
+    if (!s.rounds) {
+      section("chains", "MCMC chains", s.available ? s.chains + " chains" : "Not available: " + s.reason);
+      return;
+    }
+    const rounds = section("rounds", "Rounds",
+      "Each round continues every chain by as many draws as all the rounds before it; the burn-in is the first round's alone. " +
+      "Draws per chain count every draw, burn-in included; " + number(s.seconds, 4) + " s in all.");
+    table(rounds, "rounds", ["Round", "Draws per chain", "Largest R-hat", "Least bulk ESS", "Least tail ESS", "Seconds"],
+      s.rounds.map(function (r, k) {
+        return [String(k + 1), String(r.draws_per_chain), number(r.max_rhat, 4), number(r.min_ess_bulk, 4),
+                number(r.min_ess_tail, 4), number(r.seconds, 3)];
+      }));
+    if (s.slowest_parameters && s.slowest_parameters.length) {
+      const slow = section("slowest", "Parameters that miss a goal", "The slowest first: those without diagnostics, then by their smaller ESS.");
+      table(slow, "slowest", ["Parameter", "R-hat", "Bulk ESS", "Tail ESS"], s.slowest_parameters.map(function (p) {
+        return [p.name, number(p.rhat, 4), number(p.ess_bulk, 4), number(p.ess_tail, 4)];
+      }));
+    }
+    if (s.available) {
+      const pooled = section("posterior", "The pooled chains", "The posterior summaries, traces and bands of the chains together:");
+      pooled.appendChild(element("p", {}, [element("a", { href: "chains-report.html", text: "chains-report.html" })]));
+    }
+  }
+
+  if (study.kind === "chains" && study.summary.rounds) chainsVerdict();
   overview();
   ({ jitter: jitter, retro: retro, simulate: simulate, chains: chains })[study.kind]();
   failures();
