@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -82,6 +83,38 @@ CLI::Validator regular_data_file() {
       "FILE");
 }
 
+// A profile's ends and its slope need three points at least.
+CLI::Validator profile_point_count() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+          return text + " is not a whole number of points";
+        }
+        errno = 0;
+        const unsigned long long count = std::strtoull(text.c_str(), nullptr, 10);
+        if (errno == ERANGE || count > static_cast<unsigned long long>(INT_MAX)) {
+          return text + " is out of range: at most " + std::to_string(INT_MAX) + " points";
+        }
+        if (count < 3) return text + " is too few: a profile needs at least 3 points";
+        return "";
+      },
+      "INT");
+}
+
+CLI::Validator finite_number() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        char* end = nullptr;
+        errno = 0;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(value)) {
+          return text + " is not a finite number";
+        }
+        return "";
+      },
+      "NUMBER");
+}
+
 void check_chain_lengths(const kind_options& o) {
   if (o.save > o.draws) {
     std::cerr << "shoal-study: --save " << o.save << " is more than --draws " << o.draws
@@ -96,6 +129,14 @@ void check_chain_lengths(const kind_options& o) {
   if (o.burn_in >= o.draws) {
     std::cerr << "shoal-study: --burn-in " << o.burn_in << " is not less than --draws " << o.draws
               << ": no draw would be kept\n";
+    std::exit(2);
+  }
+}
+
+void check_profile_range(const kind_options& o) {
+  if (o.from && !(*o.from < *o.to)) {
+    std::cerr << "shoal-study: --from " << *o.from << " is not less than --to " << *o.to
+              << ": a profile runs from a lower to a higher value\n";
     std::exit(2);
   }
 }
@@ -134,8 +175,8 @@ CLI::App* add_kind(CLI::App& app, study_kind kind, const std::string& descriptio
       ->allow_extra_args(false);
   command->callback([&parsed, kind, command]() {
     parsed.study.kind = kind;
-    for (const char* name :
-         {"fits", "spread", "seed", "peels", "chains", "draws", "save", "sampler", "burn-in"}) {
+    for (const char* name : {"fits", "spread", "seed", "peels", "chains", "draws", "save",
+                             "sampler", "burn-in", "parameter", "points", "from", "to"}) {
       if (command->get_option_no_throw(std::string("--") + name) != nullptr &&
           command->count(std::string("--") + name) > 0) {
         parsed.study.given.insert(plan_key(name));
@@ -150,7 +191,8 @@ CLI::App* add_kind(CLI::App& app, study_kind kind, const std::string& descriptio
 study_command parse_study_command(int argc, char** argv) {
   CLI::App app{
       "Plans, runs and summarizes the robustness studies of a shoal assessment: jitter, "
-      "retrospective, simulation-estimation and MCMC chains. Every fit is a shoal run in its "
+      "retrospective, simulation-estimation, MCMC chains and likelihood profiles. Every fit is a "
+      "shoal run in its "
       "own directory DIR/KIND/NNNN/; the results are DIR/KIND/study.json and study.html.",
       "shoal-study"};
   app.require_subcommand(1);
@@ -214,6 +256,29 @@ study_command parse_study_command(int argc, char** argv) {
                    "(-mcadapt N; default a third of the draws)")
       ->check(CLI::PositiveNumber);
 
+  CLI::App* profile = add_kind(
+      app, study_kind::profile,
+      "refits with one parameter held at each point of a grid: its likelihood profile", parsed);
+  profile
+      ->add_option("--parameter", o.parameter, "the parameter profiled, by its name in shoal.par")
+      ->required();
+  profile->add_option("--points", o.points, "points of the profile, one refit each (at least 3)")
+      ->check(profile_point_count())
+      ->capture_default_str();
+  CLI::Option* from =
+      profile
+          ->add_option("--from", o.from,
+                       "first point, on the parameter's own scale (default: the estimate "
+                       "minus 3 calibrated sd, within its bounds)")
+          ->check(finite_number());
+  CLI::Option* to =
+      profile
+          ->add_option("--to", o.to,
+                       "last point (default: the estimate plus 3 calibrated sd, within its bounds)")
+          ->check(finite_number());
+  from->needs(to);
+  to->needs(from);
+
   CLI::App* summarize = app.add_subcommand(
       "summarize", "write DIR/KIND/study.json and study.html from the tasks' results");
   summarize->add_option("study", parsed.summarize.study_directory, "DIR/KIND")->required();
@@ -231,6 +296,7 @@ study_command parse_study_command(int argc, char** argv) {
   if (*summarize) return parsed.summarize;
   if (*run_task) return parsed.run_task;
   if (parsed.study.kind == study_kind::chains) check_chain_lengths(o);
+  if (parsed.study.kind == study_kind::profile) check_profile_range(o);
   parsed.study.options.data = std::filesystem::absolute(parsed.study.options.data);
   return parsed.study;
 }
@@ -257,6 +323,12 @@ nlohmann::ordered_json options_record(study_kind kind, const kind_options& optio
       record["seed"] = options.seed;
       record["sampler"] = options.sampler;
       record["burn_in"] = options.burn_in;
+      break;
+    case study_kind::profile:
+      record["parameter"] = options.parameter;
+      record["points"] = options.points;
+      record["from"] = options.from ? nlohmann::ordered_json(*options.from) : nullptr;
+      record["to"] = options.to ? nlohmann::ordered_json(*options.to) : nullptr;
       break;
   }
   return record;
@@ -314,13 +386,22 @@ kind_options options_from_record(study_kind kind, const nlohmann::ordered_json& 
                               ? whole_number(record, "burn_in", 0, std::numeric_limits<int>::max())
                               : 0;
         break;
+      case study_kind::profile:
+        options.parameter = record.at("parameter").get<std::string>();
+        options.points = whole_number(record, "points", 3, most);
+        for (auto [key, end] : {std::pair{"from", &options.from}, std::pair{"to", &options.to}}) {
+          if (!record.at(key).is_null()) *end = record.at(key).get<double>();
+        }
+        break;
     }
   } catch (const nlohmann::json::exception& error) {
     throw study_error(std::string("the plan's options are incomplete: ") + error.what());
   }
   const bool in_range = options.spread > 0 && options.spread <= largest_spread &&
                         options.save <= options.draws && options.burn_in < options.draws &&
-                        (options.sampler == "specified" || options.sampler == "adaptive");
+                        (options.sampler == "specified" || options.sampler == "adaptive") &&
+                        options.from.has_value() == options.to.has_value() &&
+                        (!options.from || *options.from < *options.to);
   if (!in_range) {
     throw study_error(
         "the plan's options are out of range: " +

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
@@ -24,6 +25,12 @@ struct kind_options {
   std::string sampler = "specified";
   // The adaptive sampler's burn-in (-mcadapt N); 0 leaves shoal's default, a third.
   int burn_in = 0;
+  // The profiled parameter, its number of points and its range; without a range, the
+  // estimate +- 3 calibrated sd within the parameter's bounds.
+  std::string parameter;
+  int points = 21;
+  std::optional<double> from;
+  std::optional<double> to;
 };
 
 // How the tasks are run; they may change from one start of a study to the next.
