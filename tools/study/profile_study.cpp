@@ -68,6 +68,14 @@ std::optional<double> calibrated_sd(const nlohmann::ordered_json& base_report,
          calibration_scale(report_objective(base_report), observation_count(base_report));
 }
 
+// The report's verdict may count the held parameter's gradient when its model follows the
+// built-in table; the fit's own last phase, in the parameter file's header, counts only the
+// parameters it estimated.
+bool point_converged(const nlohmann::ordered_json& report) {
+  const double gradient = report.at("run").at("last_phase_header").at("max_gradient").get<double>();
+  return gradient <= report.at("convergence").at("criterion").get<double>();
+}
+
 std::string number_text(double value) {
   char text[40];
   std::snprintf(text, sizeof text, "%.10g", value);
@@ -165,15 +173,33 @@ std::optional<std::string> profile_study::foreign_report_reason(
            (ours[i]["name"] == name || ours[i]["active"] == theirs[i]["active"]);
   }
   if (!same) return std::string("its parameters are not those of the base fit");
-  const auto& held = ours.at(report_index(report, name));
+  // A shoal that did not hold the parameter estimated it away from its point, with one more
+  // parameter in its last phase. The report's own "active" flags may follow the model's
+  // built-in table rather than the control file, so they are not asked.
   const double point = point_values(base_report)[id - 1];
-  if (held.at("active").get<bool>()) {
-    return name + " was estimated, not held at the point's " + number_text(point) +
-           ": the shoal that ran it did not take the control file " + control_file;
-  }
-  const double value = held.at("value").get<double>();
+  const double value = ours.at(report_index(report, name)).at("value").get<double>();
   if (std::abs(value - point) > held_tolerance * std::max(1.0, std::abs(point))) {
-    return name + " is " + number_text(value) + ", not the point's " + number_text(point);
+    return name + " ended at " + number_text(value) + ", not at the point's " + number_text(point) +
+           ": it was estimated, not held by the control file " + control_file;
+  }
+  const auto estimated = [](const nlohmann::ordered_json& r) {
+    const nlohmann::ordered_json count =
+        r.at("run")
+            .value("last_phase_header", nlohmann::ordered_json::object())
+            .value("active_count", nlohmann::ordered_json());
+    return count.is_number_integer() ? count.get<int>() : -1;
+  };
+  if (estimated(report) < 0 || estimated(report) != estimated(base_report) - 1) {
+    return "its last phase estimated " + std::to_string(estimated(report)) +
+           " parameters, not the base fit's " + std::to_string(estimated(base_report)) +
+           " less the one held by the control file " + control_file;
+  }
+  const nlohmann::ordered_json gradient =
+      report.at("run").at("last_phase_header").value("max_gradient", nlohmann::ordered_json());
+  const nlohmann::ordered_json criterion =
+      report.at("convergence").value("criterion", nlohmann::ordered_json());
+  if (!gradient.is_number() || !criterion.is_number()) {
+    return std::string("its last phase's largest gradient or the criterion is not a number");
   }
   const std::filesystem::path console = task_directory(id) / "stdout.log";
   std::variant<console_fit_terms, std::string> terms;
@@ -210,7 +236,7 @@ nlohmann::ordered_json profile_study::summarize(const std::vector<task_result>& 
     if (task.report) {
       const double f = report_objective(*task.report);
       const double nll = negative_log_likelihood(f, observations);
-      const bool converged = report_converged(*task.report);
+      const bool converged = point_converged(*task.report);
       const auto terms = std::get<console_fit_terms>(
           last_console_fit_terms(read_whole_file(task.directory / "stdout.log")));
       nlohmann::ordered_json ssq = nlohmann::ordered_json::object();
