@@ -321,7 +321,8 @@
         encoding: { x: { field: "value", type: "quantitative" }, y: { field: "delta_nll", type: "quantitative" } } },
       { data: { name: "points" }, mark: { type: "point", size: 60, opacity: 1, strokeWidth: 1.5 },
         encoding: {
-          x: { field: "value", type: "quantitative", title: s.parameter, scale: { domain: [low, high], nice: false, zero: false } },
+          x: { field: "value", type: "quantitative", title: s.parameter, scale: { domain: [low, high], nice: false, zero: false },
+               axis: { tickCount: 8, labelOverlap: true } },
           y: { field: "delta_nll", type: "quantitative", title: "ΔNLL", scale: { domainMax: top } },
           color: { field: "status", type: "nominal", title: "Fit", scale: { domain: ["converged", "not converged"], range: ["#0969da", "#e36209"] } },
           shape: { field: "status", type: "nominal", title: "Fit", scale: { domain: ["converged", "not converged"], range: ["circle", "triangle-up"] } },
@@ -371,7 +372,8 @@
       width: 900, height: 320, datasets: { components: rows }, data: { name: "components" },
       mark: { type: "line", point: true, strokeWidth: 2 },
       encoding: {
-        x: { field: "value", type: "quantitative", title: s.parameter, scale: { zero: false, nice: false } },
+        x: { field: "value", type: "quantitative", title: s.parameter, scale: { zero: false, nice: false },
+             axis: { tickCount: 8, labelOverlap: true } },
         y: { field: "delta", type: "quantitative", title: "Δssq" },
         color: { field: "term", type: "nominal", title: "Term", scale: { domain: domain, range: ["#1f2328"].concat(peelColours) } },
         strokeWidth: { condition: { test: "datum.term === 'f (all terms)'", value: 3.5 }, value: 2 },
