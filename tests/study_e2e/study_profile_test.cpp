@@ -114,6 +114,7 @@ TEST(study_profile_test, EachPointRefitsWithTheParameterHeldAtItsValue) {
   const nlohmann::json base = run.json("out/base/shoal-report.json");
   const double estimate = parameter_of(base, profiled)["value"].get<double>();
   const double sd = calibrated_sd(base, profiled);
+  // 10 years of the small data: y = 80 observations, NLL = 40 log f.
   const double base_nll = 40 * std::log(base["objective"]["f"].get<double>());
 
   const nlohmann::json study = run.json("out/profile/study.json");

@@ -237,10 +237,13 @@ nlohmann::ordered_json profile_study::summarize(const std::vector<task_result>& 
       const double f = report_objective(*task.report);
       const double nll = negative_log_likelihood(f, observations);
       const bool converged = point_converged(*task.report);
-      const auto terms = std::get<console_fit_terms>(
-          last_console_fit_terms(read_whole_file(task.directory / "stdout.log")));
-      nlohmann::ordered_json ssq = nlohmann::ordered_json::object();
-      for (const auto& [series, term] : terms.terms) ssq[series] = term;
+      // Read and checked already, when the task's report was taken as its result.
+      const auto read = last_console_fit_terms(read_whole_file(task.directory / "stdout.log"));
+      nlohmann::ordered_json ssq;
+      if (const auto* terms = std::get_if<console_fit_terms>(&read)) {
+        ssq = nlohmann::ordered_json::object();
+        for (const auto& [series, term] : terms->terms) ssq[series] = term;
+      }
       point.update({{"f", f},
                     {"nll", nll},
                     {"delta_nll", nll - base_nll},
@@ -271,7 +274,7 @@ std::vector<std::string> profile_study::summary_lines(const nlohmann::ordered_js
     return std::string(text);
   };
   std::vector<std::string> lines = {"Profile of " + summary["parameter"].get<std::string>() +
-                                    ":  value         delta NLL"};
+                                    " (value, delta NLL against the base fit):"};
   for (const auto& point : summary["points"]) {
     char line[120];
     if (point["delta_nll"].is_null()) {
