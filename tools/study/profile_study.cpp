@@ -121,11 +121,17 @@ void profile_study::check_base(const nlohmann::ordered_json& base_report) const 
     throw study_error(context().layout.base_directory().string() + ": the base fit holds " +
                       o.parameter + " fixed, so it has no profile");
   }
-  if (!o.from && !calibrated_sd(base_report, parameter)) {
+  if (o.from) return;
+  const std::optional<double> sd = calibrated_sd(base_report, parameter);
+  if (!sd) {
     throw study_error(context().layout.base_directory().string() + ": the base fit has no sd of " +
                       o.parameter +
                       " (no positive-definite Hessian) to set the profile's range from: give "
                       "--from and --to");
+  }
+  if (!(*sd > 0)) {
+    throw study_error(context().layout.base_directory().string() + ": the base fit's sd of " +
+                      o.parameter + " is 0, which makes no range: give --from and --to");
   }
 }
 
@@ -134,9 +140,13 @@ std::vector<double> profile_study::point_values(const nlohmann::ordered_json& ba
   if (o.from) return profile_values(*o.from, *o.to, o.points);
   const auto& parameter = base_report.at("parameters").at(report_index(base_report, o.parameter));
   const double estimate = parameter.at("value").get<double>();
+  const std::optional<double> sd = calibrated_sd(base_report, parameter);
+  if (!sd) {
+    throw study_error(context().layout.base_directory().string() + ": the base fit has no sd of " +
+                      o.parameter + ", from which the profile's points were set");
+  }
   const profile_range range =
-      default_profile_range(estimate, *calibrated_sd(base_report, parameter),
-                            table_bounds(*table_parameter(o.parameter)));
+      default_profile_range(estimate, *sd, table_bounds(*table_parameter(o.parameter)));
   return profile_values(range.from, range.to, o.points);
 }
 
@@ -195,7 +205,9 @@ std::optional<std::string> profile_study::foreign_report_reason(
            " less the one held by the control file " + control_file;
   }
   const nlohmann::ordered_json gradient =
-      report.at("run").at("last_phase_header").value("max_gradient", nlohmann::ordered_json());
+      report.at("run")
+          .value("last_phase_header", nlohmann::ordered_json::object())
+          .value("max_gradient", nlohmann::ordered_json());
   const nlohmann::ordered_json criterion =
       report.at("convergence").value("criterion", nlohmann::ordered_json());
   if (!gradient.is_number() || !criterion.is_number()) {
