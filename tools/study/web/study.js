@@ -293,7 +293,8 @@
       "ΔNLL = NLL − NLL of the base fit, NLL = (y/2) log f with y = 8 × years, each point a refit with " + s.parameter +
       " held at its value and every other parameter estimated. Dashed red: ΔNLL = 1.92, where the 95 % profile interval ends. " +
       "Grey: the quadratic approximation ½ ((x − estimate) / sd)² of the calibrated sd, whose 1.92 crossings are the Wald interval. " +
-      "Hollow triangles: points whose fit did not converge; they are left out of the interval.");
+      "Hollow triangles: points whose fit did not converge; they are left out of the interval. " +
+      "Red diamonds: points whose f lies below the base fit's, a better minimum.");
     const rows = s.points.filter(function (p) { return p.delta_nll !== null; }).map(function (p) {
       return { value: p.value, delta_nll: p.delta_nll, f: p.f, status: p.converged ? "converged" : "not converged",
                below: isBelow(p.f) };
