@@ -1,6 +1,6 @@
 // Plans, runs and summarizes the robustness studies of an assessment (jitter, retrospective,
-// simulation-estimation, MCMC chains), each fit an ordinary shoal run in its own directory,
-// on local processes or a Slurm job array. See --help.
+// simulation-estimation, MCMC chains, likelihood profiles), each fit an ordinary shoal run in its
+// own directory, on local processes or a Slurm job array. See --help.
 
 #include <iostream>
 #include <stdexcept>

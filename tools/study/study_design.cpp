@@ -2,13 +2,21 @@
 
 #include "tools/study/chains_study.h"
 #include "tools/study/jitter_study.h"
+#include "tools/study/profile_study.h"
 #include "tools/study/retro_study.h"
 #include "tools/study/simulate_study.h"
 #include "tools/study/study_files.h"
 #include "tools/study/study_page.h"
+#include "tools/study/task_report.h"
 
 std::string study_design::page(const nlohmann::ordered_json& study) const {
   return render_study_page(study);
+}
+
+std::optional<std::string> study_design::foreign_report_reason(
+    int /*id*/, const nlohmann::ordered_json& report,
+    const nlohmann::ordered_json& base_report) const {
+  return other_parameters_reason(report, base_report);
 }
 
 std::unique_ptr<study_design> make_study_design(const study_context& context) {
@@ -21,6 +29,8 @@ std::unique_ptr<study_design> make_study_design(const study_context& context) {
       return std::make_unique<simulate_study>(context);
     case study_kind::chains:
       return std::make_unique<chains_study>(context);
+    case study_kind::profile:
+      return std::make_unique<profile_study>(context);
   }
   return nullptr;
 }

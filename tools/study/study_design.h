@@ -49,6 +49,11 @@ class study_design {
   virtual void prepare_study(const nlohmann::ordered_json& /*base_report*/) const {}
   // The task's own inputs in its directory (made already).
   virtual void prepare_task(int id, const nlohmann::ordered_json& base_report) const = 0;
+  // Why a task's report, usable in itself, is not a result of the task; by default, when its
+  // parameters are not those of the base fit (names, order and which are estimated).
+  virtual std::optional<std::string> foreign_report_reason(
+      int id, const nlohmann::ordered_json& report,
+      const nlohmann::ordered_json& base_report) const;
   // The kind's "summary" object of study.json.
   virtual nlohmann::ordered_json summarize(const std::vector<task_result>& tasks,
                                            const nlohmann::ordered_json& base_report) const = 0;

@@ -5,11 +5,12 @@
 
 namespace {
 
-constexpr std::array<std::pair<study_kind, const char*>, 4> names = {
+constexpr std::array<std::pair<study_kind, const char*>, 5> names = {
     {{study_kind::jitter, "jitter"},
      {study_kind::retro, "retro"},
      {study_kind::simulate, "simulate"},
-     {study_kind::chains, "chains"}}};
+     {study_kind::chains, "chains"},
+     {study_kind::profile, "profile"}}};
 
 }  // namespace
 

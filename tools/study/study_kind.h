@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-enum class study_kind { jitter, retro, simulate, chains };
+enum class study_kind { jitter, retro, simulate, chains, profile };
 
 // The kind's name on the command line, in directory names and in study.json.
 const char* kind_name(study_kind kind);

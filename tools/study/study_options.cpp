@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +101,38 @@ CLI::Validator number_above(double low) {
       "NUMBER");
 }
 
+// A profile's ends and its slope need three points at least.
+CLI::Validator profile_point_count() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+          return text + " is not a whole number of points";
+        }
+        errno = 0;
+        const unsigned long long count = std::strtoull(text.c_str(), nullptr, 10);
+        if (errno == ERANGE || count > static_cast<unsigned long long>(INT_MAX)) {
+          return text + " is out of range: at most " + std::to_string(INT_MAX) + " points";
+        }
+        if (count < 3) return text + " is too few: a profile needs at least 3 points";
+        return "";
+      },
+      "INT");
+}
+
+CLI::Validator finite_number() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        char* end = nullptr;
+        errno = 0;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(value)) {
+          return text + " is not a finite number";
+        }
+        return "";
+      },
+      "NUMBER");
+}
+
 [[noreturn]] void refuse(const std::string& message) {
   std::cerr << "shoal-study: " << message << "\n";
   std::exit(2);
@@ -163,6 +196,14 @@ void check_chain_lengths(const kind_options& o) {
   }
 }
 
+void check_profile_range(const kind_options& o) {
+  if (o.from && !(*o.from < *o.to)) {
+    std::cerr << "shoal-study: --from " << *o.from << " is not less than --to " << *o.to
+              << ": a profile runs from a lower to a higher value\n";
+    std::exit(2);
+  }
+}
+
 CLI::App* add_kind(CLI::App& app, study_kind kind, const std::string& description,
                    parsed_command_line& parsed) {
   CLI::App* command = app.add_subcommand(kind_name(kind), description);
@@ -199,7 +240,8 @@ CLI::App* add_kind(CLI::App& app, study_kind kind, const std::string& descriptio
     parsed.study.kind = kind;
     for (const char* name :
          {"fits", "spread", "seed", "peels", "chains", "draws", "save", "sampler", "burn-in",
-          "target", "until-converged", "max-rhat", "min-ess", "max-draws"}) {
+          "target", "until-converged", "max-rhat", "min-ess", "max-draws", "parameter", "points",
+          "from", "to"}) {
       if (command->get_option_no_throw(std::string("--") + name) != nullptr &&
           command->count(std::string("--") + name) > 0) {
         parsed.study.given.insert(plan_key(name));
@@ -214,7 +256,8 @@ CLI::App* add_kind(CLI::App& app, study_kind kind, const std::string& descriptio
 study_command parse_study_command(int argc, char** argv) {
   CLI::App app{
       "Plans, runs and summarizes the robustness studies of a shoal assessment: jitter, "
-      "retrospective, simulation-estimation and MCMC chains. Every fit is a shoal run in its "
+      "retrospective, simulation-estimation, MCMC chains and likelihood profiles. Every fit is a "
+      "shoal run in its "
       "own directory DIR/KIND/NNNN/; the results are DIR/KIND/study.json and study.html.",
       "shoal-study"};
   app.require_subcommand(1);
@@ -301,6 +344,28 @@ study_command parse_study_command(int argc, char** argv) {
                    "included")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
+  CLI::App* profile = add_kind(
+      app, study_kind::profile,
+      "refits with one parameter held at each point of a grid: its likelihood profile", parsed);
+  profile
+      ->add_option("--parameter", o.parameter, "the parameter profiled, by its name in shoal.par")
+      ->required();
+  profile->add_option("--points", o.points, "points of the profile, one refit each (at least 3)")
+      ->check(profile_point_count())
+      ->capture_default_str();
+  CLI::Option* from =
+      profile
+          ->add_option("--from", o.from,
+                       "first point, on the parameter's own scale (default: the estimate "
+                       "minus 3 calibrated sd, within its bounds)")
+          ->check(finite_number());
+  CLI::Option* to =
+      profile
+          ->add_option("--to", o.to,
+                       "last point (default: the estimate plus 3 calibrated sd, within its bounds)")
+          ->check(finite_number());
+  from->needs(to);
+  to->needs(from);
 
   CLI::App* summarize = app.add_subcommand(
       "summarize", "write DIR/KIND/study.json and study.html from the tasks' results");
@@ -323,6 +388,7 @@ study_command parse_study_command(int argc, char** argv) {
     settle_target(o, parsed.study.given.count("target") > 0);
     check_rounds(o, parsed.study.given, parsed.study.engine);
   }
+  if (parsed.study.kind == study_kind::profile) check_profile_range(o);
   parsed.study.options.data = std::filesystem::absolute(parsed.study.options.data);
   return parsed.study;
 }
@@ -354,6 +420,12 @@ nlohmann::ordered_json options_record(study_kind kind, const kind_options& optio
       record["max_rhat"] = options.max_rhat;
       record["min_ess"] = options.min_ess;
       record["max_draws"] = options.max_draws;
+      break;
+    case study_kind::profile:
+      record["parameter"] = options.parameter;
+      record["points"] = options.points;
+      record["from"] = options.from ? nlohmann::ordered_json(*options.from) : nullptr;
+      record["to"] = options.to ? nlohmann::ordered_json(*options.to) : nullptr;
       break;
   }
   return record;
@@ -419,6 +491,13 @@ kind_options options_from_record(study_kind kind, const nlohmann::ordered_json& 
           options.max_draws = whole_number(record, "max_draws", 1, std::numeric_limits<int>::max());
         }
         break;
+      case study_kind::profile:
+        options.parameter = record.at("parameter").get<std::string>();
+        options.points = whole_number(record, "points", 3, most);
+        for (auto [key, end] : {std::pair{"from", &options.from}, std::pair{"to", &options.to}}) {
+          if (!record.at(key).is_null()) *end = record.at(key).get<double>();
+        }
+        break;
     }
   } catch (const nlohmann::json::exception& error) {
     throw study_error(std::string("the plan's options are incomplete: ") + error.what());
@@ -431,7 +510,9 @@ kind_options options_from_record(study_kind kind, const nlohmann::ordered_json& 
       (!options.until_converged ||
        (options.sampler == "adaptive" && options.max_draws >= options.draws &&
         std::isfinite(options.max_rhat) && options.max_rhat > 1 && std::isfinite(options.min_ess) &&
-        options.min_ess > 0));
+        options.min_ess > 0)) &&
+      options.from.has_value() == options.to.has_value() &&
+      (!options.from || *options.from < *options.to);
   if (!in_range) {
     throw study_error(
         "the plan's options are out of range: " +

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
@@ -31,6 +32,12 @@ struct kind_options {
   double max_rhat = 1.01;
   double min_ess = 400;
   int max_draws = 20000000;
+  // The profiled parameter, its number of points and its range; without a range, the
+  // estimate +- 3 calibrated sd within the parameter's bounds.
+  std::string parameter;
+  int points = 21;
+  std::optional<double> from;
+  std::optional<double> to;
 };
 
 // How the tasks are run; they may change from one start of a study to the next.

@@ -19,15 +19,20 @@ std::string host_name() {
 
 }  // namespace
 
-std::vector<task_result> read_task_results(const study_layout& layout, int task_count,
+std::vector<task_result> read_task_results(const study_design& design, const study_layout& layout,
                                            const nlohmann::ordered_json& base_report) {
   std::vector<task_result> results;
-  for (int id = 1; id <= task_count; ++id) {
+  for (int id = 1; id <= design.task_count(); ++id) {
     task_result result{
         id, layout.task_directory(id), read_task_state(layout.task_directory(id)), {}, {}};
     if (result.state.status == task_status::complete) {
       const std::filesystem::path file = result.directory / task_files::report;
-      parsed_report parsed = parse_task_report(read_whole_file(file), &base_report);
+      parsed_report parsed = parse_task_report(read_whole_file(file));
+      if (parsed.report) {
+        if (auto reason = design.foreign_report_reason(id, *parsed.report, base_report)) {
+          parsed = {std::nullopt, *reason};
+        }
+      }
       if (parsed.report) {
         result.report = std::move(parsed.report);
       } else {

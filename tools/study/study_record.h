@@ -5,9 +5,9 @@
 
 #include "tools/study/study_design.h"
 
-// The tasks' states and reports, read from their directories; a report must have the
-// parameters of the base fit's.
-std::vector<task_result> read_task_results(const study_layout& layout, int task_count,
+// The tasks' states and reports, read from their directories; a report the design finds
+// foreign to its task (by default, parameters other than the base fit's) counts as failed.
+std::vector<task_result> read_task_results(const study_design& design, const study_layout& layout,
                                            const nlohmann::ordered_json& base_report);
 
 // study.json: the kind, its options, a row per task, the failures with their standard

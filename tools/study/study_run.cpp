@@ -208,8 +208,7 @@ int summarize(const study_design& design, const study_context& context) {
     throw study_error(base.string() + " holds no complete base fit to summarize against");
   }
   const nlohmann::ordered_json base_report = read_base_report(context.layout);
-  const std::vector<task_result> tasks =
-      read_task_results(context.layout, design.task_count(), base_report);
+  const std::vector<task_result> tasks = read_task_results(design, context.layout, base_report);
   const nlohmann::ordered_json summary = design.summarize(tasks, base_report);
   const nlohmann::ordered_json study = study_record(context, tasks, summary, base_report);
   write_result_files({{context.layout.result_file(), json_text(study)},

@@ -118,13 +118,18 @@ parsed_report parse_task_report(const std::string& text, const json* like) {
   }
   if (auto reason = unusable_report_reason(report)) return {std::nullopt, *reason};
   if (like != nullptr) {
-    const json& ours = report["parameters"];
-    const json& theirs = (*like)["parameters"];
-    bool same = ours.size() == theirs.size();
-    for (std::size_t i = 0; same && i < ours.size(); ++i) {
-      same = ours[i]["name"] == theirs[i]["name"] && ours[i]["active"] == theirs[i]["active"];
-    }
-    if (!same) return {std::nullopt, "its parameters are not those of the base fit"};
+    if (auto reason = other_parameters_reason(report, *like)) return {std::nullopt, *reason};
   }
   return {std::move(report), ""};
+}
+
+std::optional<std::string> other_parameters_reason(const json& report, const json& like) {
+  const json& ours = report.at("parameters");
+  const json& theirs = like.at("parameters");
+  bool same = ours.size() == theirs.size();
+  for (std::size_t i = 0; same && i < ours.size(); ++i) {
+    same = ours[i]["name"] == theirs[i]["name"] && ours[i]["active"] == theirs[i]["active"];
+  }
+  if (!same) return "its parameters are not those of the base fit";
+  return std::nullopt;
 }

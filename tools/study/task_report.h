@@ -18,5 +18,10 @@ struct parsed_report {
 parsed_report parse_task_report(const std::string& text,
                                 const nlohmann::ordered_json* like = nullptr);
 
+// Why the report's parameters are not those of like, in the same order with the same ones
+// estimated; none when they are.
+std::optional<std::string> other_parameters_reason(const nlohmann::ordered_json& report,
+                                                   const nlohmann::ordered_json& like);
+
 // The reason the parsed report cannot be used; none when it holds everything a study reads.
 std::optional<std::string> unusable_report_reason(const nlohmann::ordered_json& report);

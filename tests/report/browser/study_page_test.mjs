@@ -1,8 +1,11 @@
-// Runs a jitter, a retro, a simulate and a chains study (until converged) of the example data and opens their pages in
+// Runs a jitter, a retro, a simulate, a chains study (until converged) and a profile study of
+// the example data (and a profile of the small data that finds a better minimum) and opens their pages in
 // headless Debian chromium: no script may fail, every chart must draw what the summary holds,
 // and the page must say what a reader needs (two colours with a legend and a labelled base
 // line for jitter, the full run darkest with a mark at each peel's end for retro, failures
-// grouped below the results for simulate). Leaves screenshots for a person to look at.
+// grouped below the results for simulate; the 1.92 line, the quadratic and the terms that
+// change for profile, and its warning of a better minimum). Leaves screenshots for a person to
+// look at.
 //
 // Usage: node study_page_test.mjs SHOAL_STUDY SOURCE_DIR SCREENSHOT_DIR
 
@@ -33,15 +36,40 @@ function check(condition, what) {
 }
 
 // A study whose fits fail exits 1; its page is made all the same.
-function study(kind, options, allowedCodes) {
-  const args = [kind, "--data", path.join(sourceDirectory, "examples", "shoal.dat"), "--out", "studies",
-                "--jobs", "2", ...options];
+function study(kind, options, allowedCodes, data = path.join("examples", "shoal.dat"), out = "studies") {
+  const args = [kind, "--data", path.join(sourceDirectory, data), "--out", out, "--jobs", "2", ...options];
   try {
     execFileSync(shoalStudy, args, { cwd: scratch, stdio: ["ignore", "ignore", "ignore"] });
   } catch (error) {
     if (!allowedCodes.includes(error.status)) throw error;
   }
-  return path.join(scratch, "studies", kind, "study.html");
+  return path.join(scratch, out, kind, "study.html");
+}
+
+// Profile points hold their parameter with shoal's -ctl; a shoal without it cannot make them.
+function shoalTakesControlFiles() {
+  execFileSync(shoalStudy, ["profile", "--data", path.join(sourceDirectory, "examples", "shoal.dat"), "--out", "probe",
+                            "--parameter", "log_r_B_GB", "--dry-run"], { cwd: scratch, stdio: "ignore" });
+  const plan = JSON.parse(fs.readFileSync(path.join(scratch, "probe", "profile", "plan.json"), "utf8"));
+  const help = execFileSync(plan.programs.shoal.path, ["--help-all"], { cwd: scratch, encoding: "utf8", stdio: ["ignore", "pipe", "pipe"] });
+  return help.includes(" -ctl ");
+}
+
+// The growth rate of B in GB on the example: its profile stays below 1.92 down to the lower
+// end of the range. B0 of P on the small data: a point held away from the estimate finds a
+// lower minimum than the base fit.
+function profileStudies() {
+  if (!shoalTakesControlFiles()) {
+    console.error("SKIPPED: the profile pages (this shoal has no -ctl)");
+    return [];
+  }
+  return [
+    { name: "profile", page: study("profile", ["--parameter", "log_r_B_GB"], [0]), charts: ["profile", "profile-components"],
+      verify: verifyProfile },
+    { name: "profile-better-minimum",
+      page: study("profile", ["--parameter", "log_B0_P_tot", "--points", "9"], [0], path.join("tests", "fixtures", "small.dat"), "small"),
+      charts: ["profile", "profile-components"], verify: verifyProfile }
+  ];
 }
 
 // Fits whose Hessian is not positive definite (about a quarter of 40 simulated data sets) are
@@ -74,7 +102,8 @@ function makeStudies() {
     // Three rounds far too short for the goals: the cap is reached.
     { name: "chains", page: study("chains", ["--chains", "2", "--draws", "2000", "--burn-in", "1000", "--save", "10",
                                              "--sampler", "adaptive", "--until-converged", "--max-draws", "8000"], [0]),
-      charts: [], verify: verifyChains }
+      charts: [], verify: verifyChains },
+    ...profileStudies()
   ];
 }
 
@@ -172,6 +201,51 @@ async function verifyChains(page) {
         `chains: a row per round (${result.draws.join(" ")})`);
   check(result.advice === result.summaryAdvice && result.advice.includes("-ctl"), "chains: the advice on the slowest parameters");
   check(result.link, "chains: a link to the pooled chains' report");
+}
+
+async function verifyProfile(page) {
+  const result = await page.evaluate(() => {
+    const study = JSON.parse(document.getElementById("report-data").textContent);
+    const s = study.summary;
+    const baseF = study.provenance.base.f;
+    const view = (name) => document.querySelector(`[data-chart="${name}"]`).vegaView;
+    const drawn = view("profile").data("points");
+    const withFit = s.points.filter((p) => p.delta_nll !== null);
+    const same = drawn.length === withFit.length &&
+      drawn.every((row, k) => row.value === withFit[k].value && row.delta_nll === withFit[k].delta_nll);
+    const wald = s.wald_ci95;
+    const estimate = (wald[0] + wald[1]) / 2;
+    const sd = (wald[1] - wald[0]) / (2 * 1.959963984540054);
+    const quadratic = view("profile").data("quadratic");
+    const onParabola = quadratic.length > 0 &&
+      quadratic.every((row) => Math.abs(row.quadratic - 0.5 * ((row.value - estimate) / sd) ** 2) < 1e-9);
+    const texts = Array.from(document.querySelectorAll('[data-chart="profile"] svg text')).map((t) => t.textContent);
+    // The terms kept: those whose range over the points reaches 1 % of f's.
+    const fitted = s.points.filter((p) => p.ssq !== null);
+    const range = (values) => Math.max(...values) - Math.min(...values);
+    const fRange = range(fitted.map((p) => p.f));
+    const expectedTerms = Object.keys(fitted[0].ssq).filter((k) => range(fitted.map((p) => p.ssq[k])) >= 0.01 * fRange);
+    const terms = Array.from(new Set(view("profile-components").data("components").map((r) => r.term)));
+    const leftOut = Object.keys(fitted[0].ssq).filter((k) => !expectedTerms.includes(k));
+    const note = Array.from(document.querySelectorAll("#components p.note")).map((p) => p.textContent).join(" ");
+    const below = s.points.filter((p) => p.f !== null && p.f < baseF - 1e-6 * Math.max(Math.abs(baseF), 1)).length;
+    const intervalCells = Array.from(document.querySelectorAll('table[data-table="intervals"] tbody tr:first-child td'))
+      .slice(1).map((td) => td.textContent);
+    return { same, onParabola, rule: texts.includes("ΔNLL = 1.92"), terms, expectedTerms, leftOut,
+             noted: leftOut.every((k) => note.includes(k)), better: s.better_minimum, below,
+             warning: document.querySelectorAll('[data-warning="better-minimum"]').length,
+             flagged: document.querySelectorAll('table[data-table="points"] td.flag').length,
+             openEnds: s.profile_ci95.filter((e) => e === null).length,
+             openCells: intervalCells.filter((t) => t.startsWith("open")).length };
+  });
+  check(result.same, "profile: the points drawn are the summary's");
+  check(result.onParabola, "profile: the quadratic is that of the calibrated Wald interval");
+  check(result.rule, "profile: the 1.92 line is labelled");
+  check(JSON.stringify(result.terms) === JSON.stringify(["f (all terms)", ...result.expectedTerms]) && result.noted,
+        `profile: the terms changing by 1 % of f or more drawn (${result.terms.join(" ")}), the others named (${result.leftOut.join(" ")})`);
+  check(result.warning === (result.better ? 1 : 0) && result.flagged === result.below && result.better === (result.below > 0),
+        `profile: a better minimum warned of (${result.warning}) and its ${result.below} points flagged (${result.flagged})`);
+  check(result.openCells === result.openEnds, `profile: ${result.openEnds} open ends of the interval shown as open`);
 }
 
 async function checkPage(browser, target) {

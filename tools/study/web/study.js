@@ -305,9 +305,127 @@
     }
   }
 
+
+  // ---- Profile ----------------------------------------------------------------------
+  // Components that change by less than this share of the objective's own change over the
+  // profile are left out of the component chart.
+  const componentShare = 0.01;
+
+  function profile() {
+    const s = study.summary;
+    const baseF = study.provenance.base.f;
+    const wald = s.wald_ci95;
+    const estimate = wald ? (wald[0] + wald[1]) / 2 : null;
+    const sd = wald ? (wald[1] - wald[0]) / (2 * 1.959963984540054) : null;
+    // Below the base fit by more than the summary's tolerance, as better_minimum counts them.
+    const isBelow = function (f) { return f !== null && f < baseF - 1e-6 * Math.max(Math.abs(baseF), 1); };
+    const below = s.points.filter(function (p) { return isBelow(p.f); });
+    if (s.better_minimum) {
+      const warning = element("div", { class: "verdict not-converged", "data-warning": "better-minimum" }, [
+        element("h2", { text: "A better minimum: the base fit is not the minimum" }),
+        element("p", { text: "At " + below.map(function (p) { return s.parameter + " = " + number(p.value, 6) + " (f = " + number(p.f, 10) + ")"; }).join(", ") +
+          " the fit with " + s.parameter + " held fixed ends below the base fit's f = " + number(baseF, 10) +
+          ". Refit the base from there: the profile and both intervals are taken against a fit that is not the best." })]);
+      document.getElementById("report").appendChild(warning);
+    }
+    const node = section("profile", "Likelihood profile of " + s.parameter,
+      "ΔNLL = NLL − NLL of the base fit, NLL = (y/2) log f with y = 8 × years, each point a refit with " + s.parameter +
+      " held at its value and every other parameter estimated. Dashed red: ΔNLL = 1.92, where the 95 % profile interval ends. " +
+      "Grey: the quadratic approximation ½ ((x − estimate) / sd)² of the calibrated sd, whose 1.92 crossings are the Wald interval. " +
+      "Hollow triangles: points whose fit did not converge; they are left out of the interval. " +
+      "Red diamonds: points whose f lies below the base fit's, a better minimum.");
+    const rows = s.points.filter(function (p) { return p.delta_nll !== null; }).map(function (p) {
+      return { value: p.value, delta_nll: p.delta_nll, f: p.f, status: p.converged ? "converged" : "not converged",
+               below: isBelow(p.f) };
+    });
+    const values = s.points.map(function (p) { return p.value; });
+    const low = Math.min.apply(null, values), high = Math.max.apply(null, values);
+    const top = Math.max(3, Math.max.apply(null, rows.map(function (r) { return r.delta_nll; }).concat([0])) * 1.1);
+    const quadratic = [];
+    if (wald) {
+      for (let i = 0; i <= 200; ++i) {
+        const x = low + (high - low) * i / 200;
+        const q = 0.5 * Math.pow((x - estimate) / sd, 2);
+        if (q <= top) quadratic.push({ value: x, quadratic: q });
+      }
+    }
+    const one = { values: [{}] };
+    const layers = [
+      { data: one, mark: { type: "rule", color: "#c0392b", strokeDash: [6, 4], strokeWidth: 1.5 }, encoding: { y: { datum: 1.92 } } },
+      { data: one, mark: { type: "text", text: "ΔNLL = 1.92", color: "#c0392b", align: "left", baseline: "bottom", dx: 4, dy: -3 },
+        encoding: { x: { datum: low }, y: { datum: 1.92 } } },
+      { data: { name: "quadratic" }, mark: { type: "line", color: "#8c959f", strokeWidth: 2, strokeDash: [2, 2] },
+        encoding: { x: { field: "value", type: "quantitative" }, y: { field: "quadratic", type: "quantitative" } } },
+      { data: { name: "points" }, mark: { type: "line", color: "#0969da", strokeWidth: 2 },
+        transform: [{ filter: "datum.status === 'converged'" }],
+        encoding: { x: { field: "value", type: "quantitative" }, y: { field: "delta_nll", type: "quantitative" } } },
+      { data: { name: "points" }, mark: { type: "point", size: 60, opacity: 1, strokeWidth: 1.5 },
+        encoding: {
+          x: { field: "value", type: "quantitative", title: s.parameter, scale: { domain: [low, high], nice: false, zero: false },
+               axis: { tickCount: 8, labelOverlap: true } },
+          y: { field: "delta_nll", type: "quantitative", title: "ΔNLL", scale: { domainMax: top } },
+          color: { field: "status", type: "nominal", title: "Fit", scale: { domain: ["converged", "not converged"], range: ["#0969da", "#e36209"] } },
+          shape: { field: "status", type: "nominal", title: "Fit", scale: { domain: ["converged", "not converged"], range: ["circle", "triangle-up"] } },
+          fill: { condition: { test: "datum.status === 'converged'", value: "#0969da" }, value: "transparent" },
+          tooltip: [{ field: "value", format: ".6g" }, { field: "delta_nll", title: "ΔNLL", format: ".4f" }, { field: "f", format: ".10g" },
+                    { field: "status", title: "Fit" }] } },
+      { data: { name: "points" }, transform: [{ filter: "datum.below" }],
+        mark: { type: "point", shape: "diamond", size: 220, color: "#b3261e", strokeWidth: 2.5, filled: false },
+        encoding: { x: { field: "value", type: "quantitative" }, y: { field: "delta_nll", type: "quantitative" } } }
+    ];
+    chart(node, "profile", { width: 900, height: 340, datasets: { points: rows, quadratic: quadratic }, layer: layers });
+    const end = function (value) { return value === null ? "open (not reached in the range)" : number(value, 6); };
+    table(node, "intervals", ["Interval", "Lower", "Upper"], [
+      ["95 % profile interval (ΔNLL = 1.92)", end(s.profile_ci95[0]), end(s.profile_ci95[1])],
+      ["95 % calibrated Wald interval", wald ? number(wald[0], 6) : "—", wald ? number(wald[1], 6) : "—"]]);
+    components(s);
+    table(section("points", "Points", "Each point's refit; f and the fit terms as its report and its console give them."),
+      "points", ["Value", "f", "NLL", "ΔNLL", "Converged"], s.points.map(function (p) {
+        return [number(p.value, 6), isBelow(p.f) ? { text: number(p.f, 10), class: "flag" } : number(p.f, 10),
+                number(p.nll, 6), number(p.delta_nll, 4), p.delta_nll === null ? "no result" : (p.converged ? "yes" : { text: "no", class: "warnflag" })];
+      }));
+  }
+
+  // Each fit term's change from its own least value over the profile (r4ss's convention),
+  // beside that of f, their sum.
+  function components(s) {
+    const fitted = s.points.filter(function (p) { return p.ssq !== null; });
+    const node = section("components", "Fit terms along the profile",
+      "Δssq of each series' fit term from its least value over the points, and Δf of their sum; the terms as shoal's console prints them " +
+      "(6 significant digits). Terms that change by less than " + number(100 * componentShare, 2) + " % of f's change are left out.");
+    if (fitted.length < 2) { note(node, "Fewer than two points have a fit."); return; }
+    const series = Object.keys(fitted[0].ssq);
+    const spread = function (key) {
+      const v = fitted.map(function (p) { return key === null ? p.f : p.ssq[key]; });
+      return { least: Math.min.apply(null, v), range: Math.max.apply(null, v) - Math.min.apply(null, v) };
+    };
+    const total = spread(null);
+    const kept = series.filter(function (k) { return spread(k).range >= componentShare * total.range; });
+    const left = series.filter(function (k) { return kept.indexOf(k) < 0; });
+    const rows = [];
+    fitted.forEach(function (p) {
+      rows.push({ value: p.value, term: "f (all terms)", delta: p.f - total.least });
+      kept.forEach(function (k) { rows.push({ value: p.value, term: k, delta: p.ssq[k] - spread(k).least }); });
+    });
+    const domain = ["f (all terms)"].concat(kept);
+    chart(node, "profile-components", {
+      width: 900, height: 320, datasets: { components: rows }, data: { name: "components" },
+      mark: { type: "line", point: true, strokeWidth: 2 },
+      encoding: {
+        x: { field: "value", type: "quantitative", title: s.parameter, scale: { zero: false, nice: false },
+             axis: { tickCount: 8, labelOverlap: true } },
+        y: { field: "delta", type: "quantitative", title: "Δssq" },
+        color: { field: "term", type: "nominal", title: "Term", scale: { domain: domain, range: ["#1f2328"].concat(peelColours) } },
+        strokeWidth: { condition: { test: "datum.term === 'f (all terms)'", value: 3.5 }, value: 2 },
+        tooltip: [{ field: "term" }, { field: "value", format: ".6g" }, { field: "delta", title: "Δssq", format: ".4g" }] }
+    });
+    if (left.length) note(node, "Left out, changing by less than " + number(100 * componentShare, 2) + " % of f's change: " + left.join(", ") + ".");
+  }
+
   if (study.kind === "chains" && study.summary.rounds) chainsVerdict();
+
   overview();
-  ({ jitter: jitter, retro: retro, simulate: simulate, chains: chains })[study.kind]();
+  ({ jitter: jitter, retro: retro, simulate: simulate, chains: chains, profile: profile })[study.kind]();
   failures();
   window.shoalPage.finish();
 })();
