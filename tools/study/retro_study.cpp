@@ -3,6 +3,7 @@
 #include "tools/report/result_files.h"
 #include "tools/simulate/data_file_reader.h"
 #include "tools/study/child_process.h"
+#include "tools/study/hindcast_skill.h"
 #include "tools/study/study_files.h"
 #include "tools/study/study_statistics.h"
 
@@ -44,6 +45,83 @@ data_file_contents read_study_data(const std::filesystem::path& file) {
   }
 }
 
+// The first withheld year of a peel, as its own report predicts it: the first year of its
+// projections, which the model steps from the peel's last year with that year's observed
+// catch and shares. None without projections.
+std::optional<double> one_step_forecast(const nlohmann::ordered_json& peel_report,
+                                        const std::string& series, double year) {
+  if (!peel_report.contains("projections") || !peel_report["projections"].is_array() ||
+      peel_report["projections"].empty()) {
+    return std::nullopt;
+  }
+  const nlohmann::ordered_json& projection = peel_report["projections"][0];
+  if (!projection.contains("years") || projection["years"].empty() ||
+      !projection["years"][0].is_number() || projection["years"][0].get<double>() != year) {
+    return std::nullopt;
+  }
+  for (const nlohmann::ordered_json& projected : projection["series"]) {
+    if (projected.value("series", "") == series && !projected["biomass"].empty() &&
+        projected["biomass"][0].is_number()) {
+      return projected["biomass"][0].get<double>();
+    }
+  }
+  return std::nullopt;
+}
+
+// Peel p predicts year T - p + 1 of the full series: the observed value and the full fit's
+// prediction of it, and the observation of T - p as the naive forecast.
+std::optional<hindcast_point> hindcast_of(const nlohmann::ordered_json& full, int peel,
+                                          const nlohmann::ordered_json& peel_report) {
+  const auto& years = full.at("year");
+  const auto& observed = full.at("observed");
+  const auto& predicted = full.at("predicted");
+  const int at = static_cast<int>(years.size()) - peel;
+  if (at < 1 || at >= static_cast<int>(observed.size()) ||
+      at >= static_cast<int>(predicted.size())) {
+    return std::nullopt;
+  }
+  const std::string series = full.at("series");
+  const double year = years[at].get<double>();
+  const std::optional<double> forecast = one_step_forecast(peel_report, series, year);
+  if (!forecast) return std::nullopt;
+  return hindcast_point{series,
+                        peel,
+                        year,
+                        observed[at].get<double>(),
+                        *forecast,
+                        observed[at - 1].get<double>(),
+                        predicted[at].get<double>()};
+}
+
+nlohmann::ordered_json optional_number(const std::optional<double>& value) {
+  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
+}
+
+void add_hindcast(const std::vector<hindcast_point>& points, nlohmann::ordered_json& summary) {
+  const hindcast_summary skill = hindcast_skill(points);
+  nlohmann::ordered_json mase = nlohmann::ordered_json::object();
+  nlohmann::ordered_json mase_adj = nlohmann::ordered_json::object();
+  nlohmann::ordered_json forecast_rho = nlohmann::ordered_json::object();
+  for (const series_skill& series : skill.series) {
+    mase[series.series] = optional_number(series.mase);
+    mase_adj[series.series] = optional_number(series.mase_adj);
+    forecast_rho[series.series] = optional_number(series.forecast_rho);
+  }
+  nlohmann::ordered_json hindcast = nlohmann::ordered_json::array();
+  for (const hindcast_point& point : points) {
+    hindcast.push_back({{"series", point.series},
+                        {"peel", point.peel},
+                        {"year", point.year},
+                        {"observed", point.observed},
+                        {"predicted", point.predicted}});
+  }
+  summary["mase"] = mase;
+  summary["mase_adj"] = mase_adj;
+  summary["joint_mase"] = optional_number(skill.joint_mase);
+  summary["forecast_rho"] = forecast_rho;
+  summary["hindcast"] = hindcast;
+}
+
 }  // namespace
 
 void retro_study::check_data() const {
@@ -71,6 +149,7 @@ nlohmann::ordered_json retro_study::summarize(const std::vector<task_result>& ta
                                               const nlohmann::ordered_json& base_report) const {
   nlohmann::ordered_json rho = nlohmann::ordered_json::object();
   nlohmann::ordered_json trajectories = nlohmann::ordered_json::array();
+  std::vector<hindcast_point> hindcast;
   for (const auto& full : base_report.at("fit")) {
     if (!is_biomass_series(full)) continue;
     const yearly_series reference = predicted_series(full);
@@ -85,6 +164,7 @@ nlohmann::ordered_json retro_study::summarize(const std::vector<task_result>& ta
       const nlohmann::ordered_json* peeled = find_series(*task.report, full);
       if (peeled == nullptr) continue;
       peels.push_back(predicted_series(*peeled));
+      if (const auto point = hindcast_of(full, task.id, *task.report)) hindcast.push_back(*point);
       trajectories.push_back({{"series", full["series"]},
                               {"kind", full["kind"]},
                               {"peel", task.id},
@@ -95,7 +175,9 @@ nlohmann::ordered_json retro_study::summarize(const std::vector<task_result>& ta
     rho[full["series"].get<std::string>()] =
         value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json();
   }
-  return {{"mohns_rho", rho}, {"trajectories", trajectories}};
+  nlohmann::ordered_json summary = {{"mohns_rho", rho}, {"trajectories", trajectories}};
+  add_hindcast(hindcast, summary);
+  return summary;
 }
 
 std::vector<std::string> retro_study::summary_lines(const nlohmann::ordered_json& summary) const {
@@ -106,6 +188,16 @@ std::vector<std::string> retro_study::summary_lines(const nlohmann::ordered_json
       std::snprintf(line, sizeof line, "  %-8s  none", series.c_str());
     } else {
       std::snprintf(line, sizeof line, "  %-8s  %+.4f", series.c_str(), rho.get<double>());
+    }
+    lines.push_back(line);
+  }
+  lines.push_back("Hindcast MASE of the one-step forecasts (below 1: better than the naive one):");
+  for (const auto& [series, mase] : summary["mase"].items()) {
+    char line[120];
+    if (mase.is_null()) {
+      std::snprintf(line, sizeof line, "  %-8s  none", series.c_str());
+    } else {
+      std::snprintf(line, sizeof line, "  %-8s  %.3f", series.c_str(), mase.get<double>());
     }
     lines.push_back(line);
   }

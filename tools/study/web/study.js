@@ -176,9 +176,11 @@
     const s = study.summary;
     const order = Object.keys(s.mohns_rho);
     const panel = {};
+    const mase = s.mase || {};
     order.forEach(function (series) {
       const rho = s.mohns_rho[series];
-      panel[series] = series + "   ρ = " + (rho === null ? "—" : (rho > 0 ? "+" : "") + rho.toFixed(4));
+      panel[series] = series + "   ρ = " + (rho === null ? "—" : (rho > 0 ? "+" : "") + rho.toFixed(4)) +
+        (series in mase ? "   MASE = " + (mase[series] === null ? "—" : mase[series].toFixed(2)) : "");
     });
     const lastYear = {};
     s.trajectories.forEach(function (t) { if (t.year.length) lastYear[t.peel] = t.year[t.year.length - 1]; });
@@ -191,12 +193,24 @@
                     predicted: t.predicted[i], terminal: t.peel > 0 && i === t.year.length - 1 });
       });
     });
+    // Each peel's one-step forecast of its first withheld year, beside the year's observation.
+    (s.hindcast || []).forEach(function (h) {
+      rows.push({ series: h.series, panel: panel[h.series], peel: h.peel, run: runName(h.peel), year: h.year,
+                  predicted: h.predicted, forecast: true });
+      rows.push({ series: h.series, panel: panel[h.series], peel: h.peel, run: "Observed", year: h.year,
+                  predicted: h.observed, observed_point: true });
+    });
     const colour = { field: "run", type: "nominal", title: "Run",
                      scale: { domain: peels.map(runName),
                               range: peels.map(function (p) { return p === 0 ? "#1f2328" : peelColours[(p - 1) % peelColours.length]; }) } };
+    if ((s.hindcast || []).length) {
+      colour.scale.domain = colour.scale.domain.concat(["Observed"]);
+      colour.scale.range = colour.scale.range.concat(["#8c959f"]);
+    }
     const node = section("peels", "Retrospective peels",
       "Predicted biomass of each series: the full run (black, thick, under the others) and each peel without its last years (coloured). " +
-      "Dots: each peel's terminal year, where Mohn's rho compares it with the full run. Panels in the report's order; ρ in each panel's title.");
+      "Dots: each peel's terminal year, where Mohn's rho compares it with the full run. Crosses: each peel's one-step forecast of its first withheld year, by the model's year step from its last year; grey squares: that year's observation. " +
+      "Panels in the report's order; ρ and the hindcast MASE (below 1: the forecast beats \"next year as this year\") in each panel's title.");
     chart(node, "peel-plot", {
       datasets: { trajectories: rows }, data: { name: "trajectories" },
       facet: { field: "panel", type: "nominal", title: null, sort: order.map(function (k) { return panel[k]; }) },
@@ -207,13 +221,21 @@
                           y: { field: "predicted", type: "quantitative", title: "Predicted biomass", scale: { zero: false } }, color: colour },
               layer: [
                 { transform: [{ filter: "datum.peel === 0" }], mark: { type: "line", strokeWidth: 3 } },
-                { transform: [{ filter: "datum.peel > 0" }], mark: { type: "line", strokeWidth: 1.5 }, encoding: { detail: { field: "peel" } } },
+                { transform: [{ filter: "datum.peel > 0 && !datum.forecast && !datum.observed_point" }], mark: { type: "line", strokeWidth: 1.5 }, encoding: { detail: { field: "peel" } } },
+                { transform: [{ filter: "datum.forecast" }], mark: { type: "point", shape: "cross", filled: true, size: 70 },
+                  encoding: { tooltip: [{ field: "series" }, { field: "run" }, { field: "year" }, { field: "predicted", title: "one-step forecast", format: ".4g" }] } },
+                { transform: [{ filter: "datum.observed_point" }], mark: { type: "point", shape: "square", filled: false, size: 40, strokeWidth: 1.2 } },
                 { transform: [{ filter: "datum.terminal" }], mark: { type: "point", filled: true, size: 48, opacity: 1, stroke: "#fff", strokeWidth: 0.8 },
                   encoding: { tooltip: [{ field: "series" }, { field: "run" }, { field: "year" }, { field: "predicted", format: ".4g" }] } }
               ] }
     });
-    const rho = section("rho", "Mohn's rho");
-    table(rho, "rho", ["Series", "rho"], order.map(function (k) { return [k, number(s.mohns_rho[k], 4)]; }));
+    const rho = section("rho", "Mohn's rho and hindcast skill");
+    const fr = s.forecast_rho || {};
+    const adj = s.mase_adj || {};
+    table(rho, "rho", ["Series", "Mohn's rho", "MASE", "MASE.adj", "Forecast rho"], order.map(function (k) {
+      return [k, number(s.mohns_rho[k], 4), number(mase[k], 3), number(adj[k], 3), number(fr[k], 4)];
+    }));
+    if (s.joint_mase !== undefined) rho.appendChild(element("p", { class: "note", text: "Joint MASE over all series: " + number(s.joint_mase, 3) + "." }));
   }
 
   // ---- Simulate ---------------------------------------------------------------------
