@@ -78,7 +78,7 @@ TEST(study_kinds_test, JitterRefitsFromPerturbedStartsAndComparesWithTheBase) {
   EXPECT_NE(run.standard_output().find("No start beats the base fit."), std::string::npos);
 }
 
-TEST(study_kinds_test, RetroPeelsTheLastYearsAndGivesMohnsRhoPerSeries) {
+TEST(study_kinds_test, RetroPeelsTheLastYearsAndGivesMohnsRhoAndHindcastSkillPerSeries) {
   study_run run;
   ASSERT_EQ(run.study("retro", {"--peels", "2", "--jobs", "2"}), 0) << run.standard_error();
   const data_file_contents full = read_data_file(run.directory() / "data.dat");
@@ -104,6 +104,36 @@ TEST(study_kinds_test, RetroPeelsTheLastYearsAndGivesMohnsRhoPerSeries) {
   // The full run and each peel, per series; a peel ends its years earlier.
   ASSERT_EQ(study["summary"]["trajectories"].size(), 3 * series.size());
   EXPECT_EQ(study["summary"]["trajectories"][2]["year"].size(), full.rows.size() - 2);
+
+  // Each peel forecasts its first withheld year with the first year of its own projections;
+  // the observation is the full data's.
+  const nlohmann::json& summary = study["summary"];
+  ASSERT_EQ(summary["hindcast"].size(), 2 * series.size());
+  for (const auto& point : summary["hindcast"]) {
+    const int peel = point["peel"];
+    const nlohmann::json peel_report =
+        run.json("out/retro/000" + std::to_string(peel) + "/shoal-report.json");
+    const nlohmann::json& projection = peel_report["projections"][0];
+    EXPECT_EQ(projection["years"][0], point["year"]);
+    for (const auto& projected : projection["series"]) {
+      if (projected["series"] == point["series"]) {
+        EXPECT_EQ(projected["biomass"][0], point["predicted"]);
+      }
+    }
+    const nlohmann::json base = run.json("out/base/shoal-report.json");
+    for (const auto& fit : base["fit"]) {
+      if (fit["series"] == point["series"] && fit["kind"] == "biomass") {
+        EXPECT_EQ(fit["observed"][full.rows.size() - peel], point["observed"]);
+        EXPECT_EQ(fit["year"][full.rows.size() - peel], point["year"]);
+      }
+    }
+  }
+  for (const char* key : {"mase", "mase_adj", "forecast_rho"}) {
+    std::set<std::string> named;
+    for (const auto& [name, value] : summary[key].items()) named.insert(name);
+    EXPECT_EQ(named, series) << key;
+  }
+  EXPECT_TRUE(summary["joint_mase"].is_number());
 }
 
 TEST(study_kinds_test, SimulateRefitsDataMadeFromTheBaseEstimateWithTheObservedCatches) {

@@ -143,7 +143,8 @@ async function verifyRetro(page) {
     const s = JSON.parse(document.getElementById("report-data").textContent).summary;
     const view = document.querySelector('[data-chart="peel-plot"]').vegaView;
     const rows = view.data("trajectories");
-    const expected = s.trajectories.reduce((n, t) => n + t.year.length, 0);
+    // Every trajectory's years, and each one-step forecast with the year's observation.
+    const expected = s.trajectories.reduce((n, t) => n + t.year.length, 0) + 2 * s.hindcast.length;
     const svg = document.querySelector('[data-chart="peel-plot"] svg');
     const headers = Array.from(svg.querySelectorAll(".role-title-text text"))
       .map((t) => t.textContent.split(" ")[0]).filter((t) => t in s.mohns_rho);
@@ -151,14 +152,19 @@ async function verifyRetro(page) {
     const peels = new Set(s.trajectories.filter((t) => t.peel > 0).map((t) => t.peel)).size;
     const fullRunStroke = Array.from(svg.querySelectorAll(".mark-line path"))
       .filter((p) => p.getAttribute("stroke-width") === "3").map((p) => p.getAttribute("stroke"));
+    const titles = Array.from(svg.querySelectorAll(".role-title-text text")).map((t) => t.textContent);
+    const withMase = titles.filter((t) => /MASE = \d/.test(t)).length;
     return { drawn: rows.length, expected, headers, order: Object.keys(s.mohns_rho), terminals, peels,
-             series: Object.keys(s.mohns_rho).length, fullRunStroke: Array.from(new Set(fullRunStroke)) };
+             series: Object.keys(s.mohns_rho).length, fullRunStroke: Array.from(new Set(fullRunStroke)),
+             forecasts: s.hindcast.length, withMase };
   });
   check(result.drawn === result.expected, `retro: every trajectory point drawn (${result.drawn} of ${result.expected})`);
   check(JSON.stringify(result.headers) === JSON.stringify(result.order),
         `retro: panels in the report's order (${result.headers.join(" ")})`);
-  check(result.terminals === result.peels * result.series,
-        `retro: each peel's terminal year marked in each panel (${result.terminals})`);
+  check(result.terminals === result.peels * result.series + 2 * result.forecasts,
+        `retro: each peel's terminal year, forecast and the year's observation marked in each panel (${result.terminals})`);
+  check(result.forecasts === result.peels * result.series && result.withMase === result.series,
+        `retro: a forecast per peel and series (${result.forecasts}), MASE in every panel's title (${result.withMase})`);
   check(result.fullRunStroke.length === 1 && result.fullRunStroke[0] === "#1f2328",
         `retro: the full run drawn thick and darkest (${result.fullRunStroke.join(" ")})`);
 }

@@ -216,7 +216,7 @@
       facet: { field: "panel", type: "nominal", title: null, sort: order.map(function (k) { return panel[k]; }) },
       columns: 4,
       resolve: { scale: { y: "independent" } },
-      spec: { width: 240, height: 150,
+      spec: { width: 215, height: 150,
               encoding: { x: { field: "year", type: "quantitative", title: "Year", axis: { format: "d", tickCount: 5 }, scale: { zero: false } },
                           y: { field: "predicted", type: "quantitative", title: "Predicted biomass", scale: { zero: false } }, color: colour },
               layer: [
