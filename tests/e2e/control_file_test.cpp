@@ -19,7 +19,7 @@ double value_in(const std::string& parameter_file, const std::string& name) {
   return std::stod(parameter_file.substr(parameter_file.find('\n', at) + 1));
 }
 
-// The README's recipe: the GB interactions switched off by fixing their logs at -16.
+// docs/RUNNING.md's recipe: the GB interactions switched off by fixing their logs at -16.
 TEST(ControlFileTest, FixedParametersKeepTheirStartValuesAndLeaveTheRecord) {
   shoal_run full;
   ASSERT_EQ(full.run({"-est"}), 0);

@@ -1,4 +1,4 @@
-// The README's table of the summary's top-level keys against the summary that shoal-report
+// The table of the summary's top-level keys in docs/REPORT.md against the summary that shoal-report
 // writes, so that neither can change without the other.
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// The back-quoted names in the first cell of each row of the README's "| Key |" table whose
+// The back-quoted names in the first cell of each row of docs/REPORT.md's "| Key |" table whose
 // first row is the one of `schema` and "shoal-report" (the study's table has the same header).
 key_set keys_documented_in(const std::string& readme) {
   const std::vector<std::string> lines = lines_of(readme);
@@ -54,9 +54,9 @@ std::string listed(const key_set& keys) {
   return text.empty() ? " (none)" : text;
 }
 
-TEST(ReadmeSummaryKeysTest, TheReadmeTableListsEveryTopLevelKeyOfTheSummaryAndNoOther) {
-  const key_set documented = keys_documented_in(file_contents(source_path("README.md")));
-  ASSERT_FALSE(documented.empty()) << "README.md has no table of shoal-report's summary keys";
+TEST(ReportSummaryKeysTest, TheDocumentedTableListsEveryTopLevelKeyOfTheSummaryAndNoOther) {
+  const key_set documented = keys_documented_in(file_contents(source_path("docs/REPORT.md")));
+  ASSERT_FALSE(documented.empty()) << "docs/REPORT.md has no table of shoal-report's summary keys";
 
   report_run run;
   ASSERT_EQ(run.run_shoal({}), 0) << run.standard_error();
@@ -72,8 +72,8 @@ TEST(ReadmeSummaryKeysTest, TheReadmeTableListsEveryTopLevelKeyOfTheSummaryAndNo
   for (const std::string& key : documented) {
     if (written.count(key) == 0) not_written.insert(key);
   }
-  EXPECT_TRUE(undocumented.empty()) << "written but not in README.md:" << listed(undocumented);
-  EXPECT_TRUE(not_written.empty()) << "in README.md but not written:" << listed(not_written);
+  EXPECT_TRUE(undocumented.empty()) << "written but not in docs/REPORT.md:" << listed(undocumented);
+  EXPECT_TRUE(not_written.empty()) << "in docs/REPORT.md but not written:" << listed(not_written);
 }
 
 }  // namespace
