@@ -227,18 +227,37 @@ TEST_P(refused_chains_options_test, NothingIsPlannedAndTheReasonIsGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     study_kinds_test, refused_chains_options_test,
-    testing::Values(refused_chains_options{"SaveBeyondTheDraws",
-                                           {"--save", "601"},
-                                           "--save 601 is more than --draws 600"},
-                    refused_chains_options{"BurnInOfTheSpecifiedSampler",
-                                           {"--burn-in", "100"},
-                                           "--burn-in is for --sampler adaptive"},
-                    refused_chains_options{"BurnInOfAllDraws",
-                                           {"--sampler", "adaptive", "--burn-in", "600"},
-                                           "--burn-in 600 is not less than --draws 600"},
-                    refused_chains_options{
-                        "NoBurnIn", {"--sampler", "adaptive", "--burn-in", "0"}, "--burn-in"},
-                    refused_chains_options{"UnknownSampler", {"--sampler", "fast"}, "--sampler"}),
+    testing::Values(
+        refused_chains_options{
+            "SaveBeyondTheDraws", {"--save", "601"}, "--save 601 is more than --draws 600"},
+        refused_chains_options{"BurnInOfTheSpecifiedSampler",
+                               {"--burn-in", "100"},
+                               "--burn-in is for --sampler adaptive"},
+        refused_chains_options{"BurnInOfAllDraws",
+                               {"--sampler", "adaptive", "--burn-in", "600"},
+                               "--burn-in 600 is not less than --draws 600"},
+        refused_chains_options{
+            "NoBurnIn", {"--sampler", "adaptive", "--burn-in", "0"}, "--burn-in"},
+        refused_chains_options{"UnknownSampler", {"--sampler", "fast"}, "--sampler"},
+        refused_chains_options{"LikelihoodOfTheSpecifiedSampler",
+                               {"--target", "nll"},
+                               "--target nll is for --sampler adaptive"},
+        refused_chains_options{"RoundsOfTheSpecifiedSampler",
+                               {"--until-converged"},
+                               "--until-converged is for --sampler adaptive"},
+        refused_chains_options{"GoalWithoutRounds",
+                               {"--sampler", "adaptive", "--min-ess", "100"},
+                               "--min-ess is for --until-converged"},
+        refused_chains_options{"CapBelowTheFirstRound",
+                               {"--sampler", "adaptive", "--until-converged", "--max-draws", "599"},
+                               "--max-draws 599 is less than --draws 600"},
+        refused_chains_options{"RHatGoalOfOne",
+                               {"--sampler", "adaptive", "--until-converged", "--max-rhat", "1"},
+                               "--max-rhat"},
+        refused_chains_options{
+            "RoundsWithoutWaiting",
+            {"--sampler", "adaptive", "--until-converged", "--engine", "slurm", "--no-wait"},
+            "--no-wait cannot run --until-converged"}),
     [](const testing::TestParamInfo<refused_chains_options>& info) { return info.param.name; });
 
 }  // namespace

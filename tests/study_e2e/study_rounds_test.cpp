@@ -101,51 +101,5 @@ TEST(study_rounds_test, AStudyStoppedInARoundEndsWithTheChainsOfOneThatRanThroug
   EXPECT_EQ(rounds[2]["draws_per_chain"], 8000);
 }
 
-struct refused_rounds {
-  std::string name;
-  std::vector<std::string> arguments;
-  std::string message;
-};
-
-void PrintTo(const refused_rounds& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class refused_rounds_test : public testing::TestWithParam<refused_rounds> {};
-
-TEST_P(refused_rounds_test, NothingIsPlannedAndTheReasonIsGiven) {
-  study_run run;
-  std::vector<std::string> arguments = {"--draws", "600"};
-  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  EXPECT_EQ(run.study("chains", arguments), 2);
-  EXPECT_NE(run.standard_error().find(GetParam().message), std::string::npos)
-      << run.standard_error();
-  EXPECT_FALSE(run.exists("out/chains/plan.json"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    study_rounds_test, refused_rounds_test,
-    testing::Values(
-        refused_rounds{"LikelihoodOfTheSpecifiedSampler",
-                       {"--target", "nll"},
-                       "--target nll is for --sampler adaptive"},
-        refused_rounds{"RoundsOfTheSpecifiedSampler",
-                       {"--until-converged"},
-                       "--until-converged is for --sampler adaptive"},
-        refused_rounds{"GoalWithoutRounds",
-                       {"--sampler", "adaptive", "--min-ess", "100"},
-                       "--min-ess is for --until-converged"},
-        refused_rounds{"CapBelowTheFirstRound",
-                       {"--sampler", "adaptive", "--until-converged", "--max-draws", "599"},
-                       "--max-draws 599 is less than --draws 600"},
-        refused_rounds{"RHatGoalOfOne",
-                       {"--sampler", "adaptive", "--until-converged", "--max-rhat", "1"},
-                       "--max-rhat"},
-        refused_rounds{
-            "RoundsWithoutWaiting",
-            {"--sampler", "adaptive", "--until-converged", "--engine", "slurm", "--no-wait"},
-            "--no-wait cannot run --until-converged"}),
-    [](const testing::TestParamInfo<refused_rounds>& info) { return info.param.name; });
-
 }  // namespace
 }  // namespace study_e2e

@@ -9,8 +9,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { pathToFileURL } from "node:url";
-import puppeteer from "puppeteer-core";
+import { check, openPage, runBrowserTest } from "./page_test_support.mjs";
 
 const [shoal, shoalReport, sourceDirectory, screenshotDirectory] = process.argv.slice(2).map((p) => p && path.resolve(p));
 if (!screenshotDirectory) {
@@ -19,17 +18,6 @@ if (!screenshotDirectory) {
 }
 fs.mkdirSync(screenshotDirectory, { recursive: true });
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "shoal-report-page-"));
-
-let passed = 0;
-let failed = 0;
-function check(condition, what) {
-  if (condition) {
-    passed += 1;
-  } else {
-    failed += 1;
-    console.error("FAILED: " + what);
-  }
-}
 
 function run(program, args, directory) {
   execFileSync(program, args, { cwd: directory, stdio: ["ignore", "ignore", "inherit"] });
@@ -68,16 +56,7 @@ function makeRuns() {
 }
 
 async function checkPage(browser, target) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1366, height: 768 });
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(String(error)));
-  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
-  page.on("requestfailed", (request) => errors.push("request failed: " + request.url()));
-  await page.goto(pathToFileURL(target.page).href, { waitUntil: "load" });
-  const chartErrors = await page.evaluate(() => window.shoalReportReady);
-  check(errors.length === 0 && chartErrors.length === 0,
-        target.name + ": no script error (" + errors.concat(chartErrors).join("; ") + ")");
+  const page = await openPage(browser, target.page, target.name);
 
   for (const chart of target.charts) {
     const drawn = await page.$$eval(`[data-chart="${chart}"] svg`, (nodes) => nodes.length);
@@ -169,14 +148,7 @@ let comparePage;
 
 // The comparison of two fits: its table, estimates and overlaid biomass.
 async function checkComparePage(browser) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1366, height: 768 });
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(String(error)));
-  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
-  await page.goto(pathToFileURL(comparePage).href, { waitUntil: "load" });
-  const chartErrors = await page.evaluate(() => window.shoalReportReady);
-  check(errors.length === 0 && chartErrors.length === 0, "compare: no script error (" + errors.concat(chartErrors).join("; ") + ")");
+  const page = await openPage(browser, comparePage, "compare");
   const fits = await page.$$eval('table[data-table="compare"] tbody tr', (rows) => rows.map((r) => r.cells[7].textContent));
   check(fits.length === 2 && fits[0] === "0", `compare: two fits, the best first with ΔAICc 0 (${fits.join(", ")})`);
   const estimates = await page.$$eval('table[data-table="estimates"] tbody tr', (rows) => rows.length);
@@ -190,27 +162,8 @@ async function checkComparePage(browser) {
   await page.close();
 }
 
-const userDataDirectory = fs.mkdtempSync(path.join(os.tmpdir(), "shoal-report-chromium-"));
-let browser;
-try {
+await runBrowserTest(screenshotDirectory, [scratch], async (browser) => {
   const targets = makeRuns();
-  browser = await puppeteer.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    userDataDir: userDataDirectory,
-    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync"]
-  });
   for (const target of targets) await checkPage(browser, target);
   await checkComparePage(browser);
-} catch (error) {
-  failed += 1;
-  console.error("FAILED: " + (error && error.stack ? error.stack : error));
-} finally {
-  if (browser) await browser.close();
-  fs.rmSync(userDataDirectory, { recursive: true, force: true });
-  fs.rmSync(scratch, { recursive: true, force: true });
-}
-console.log(`Screenshots: ${screenshotDirectory}`);
-console.log(`${passed} passed, ${failed} failed`);
-process.exitCode = failed === 0 ? 0 : 1;
+});

@@ -13,8 +13,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { pathToFileURL } from "node:url";
-import puppeteer from "puppeteer-core";
+import { check, openPage, runBrowserTest } from "./page_test_support.mjs";
 
 const [shoalStudy, sourceDirectory, screenshotDirectory] = process.argv.slice(2).map((p) => p && path.resolve(p));
 if (!screenshotDirectory) {
@@ -23,17 +22,6 @@ if (!screenshotDirectory) {
 }
 fs.mkdirSync(screenshotDirectory, { recursive: true });
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "shoal-study-page-"));
-
-let passed = 0;
-let failed = 0;
-function check(condition, what) {
-  if (condition) {
-    passed += 1;
-  } else {
-    failed += 1;
-    console.error("FAILED: " + what);
-  }
-}
 
 // A study whose fits fail exits 1; its page is made all the same.
 function study(kind, options, allowedCodes, data = path.join("examples", "shoal.dat"), out = "studies") {
@@ -255,16 +243,7 @@ async function verifyProfile(page) {
 }
 
 async function checkPage(browser, target) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1366, height: 768 });
-  const errors = [];
-  page.on("pageerror", (error) => errors.push(String(error)));
-  page.on("console", (message) => { if (message.type() === "error") errors.push(message.text()); });
-  page.on("requestfailed", (request) => errors.push("request failed: " + request.url()));
-  await page.goto(pathToFileURL(target.page).href, { waitUntil: "load" });
-  const chartErrors = await page.evaluate(() => window.shoalReportReady);
-  check(errors.length === 0 && chartErrors.length === 0,
-        target.name + ": no script error (" + errors.concat(chartErrors).join("; ") + ")");
+  const page = await openPage(browser, target.page, target.name);
   for (const chart of target.charts) {
     const drawn = await page.$$eval(`[data-chart="${chart}"] svg`, (nodes) => nodes.length);
     check(drawn >= 1, `${target.name}: chart ${chart} drew (${drawn} svg)`);
@@ -278,26 +257,7 @@ async function checkPage(browser, target) {
   await page.close();
 }
 
-const userDataDirectory = fs.mkdtempSync(path.join(os.tmpdir(), "shoal-study-chromium-"));
-let browser;
-try {
+await runBrowserTest(screenshotDirectory, [scratch], async (browser) => {
   const targets = makeStudies();
-  browser = await puppeteer.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    userDataDir: userDataDirectory,
-    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync"]
-  });
   for (const target of targets) await checkPage(browser, target);
-} catch (error) {
-  failed += 1;
-  console.error("FAILED: " + (error && error.stack ? error.stack : error));
-} finally {
-  if (browser) await browser.close();
-  fs.rmSync(userDataDirectory, { recursive: true, force: true });
-  fs.rmSync(scratch, { recursive: true, force: true });
-}
-console.log(`Screenshots: ${screenshotDirectory}`);
-console.log(`${passed} passed, ${failed} failed`);
-process.exitCode = failed === 0 ? 0 : 1;
+});
