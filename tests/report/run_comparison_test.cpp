@@ -38,6 +38,8 @@ TEST(RunComparison, RanksFitsOfTheSameDataByAicc) {
   EXPECT_EQ(fits[1]["estimated_parameters"], 30);
   EXPECT_EQ(comparison["runs"][1]["parameters"].size(), 33u);
   EXPECT_EQ(comparison["runs"][1]["biomass"].size(), 8u);
+  ASSERT_EQ(comparison["runs"][1]["status"].size(), 8u);
+  EXPECT_EQ(comparison["runs"][1]["status"][0]["b_ratio"].size(), 10u);
 }
 
 TEST(RunComparison, RefusesFitsOfDifferentDataAndASingleRun) {

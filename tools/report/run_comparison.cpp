@@ -41,6 +41,19 @@ json biomass_of(const json& report) {
   return biomass;
 }
 
+// Each series' B/B_MSY and H/H_MSY by year, for the status of the fits side by side.
+json status_of(const json& report) {
+  json status = json::array();
+  if (!report.contains("status")) return status;
+  for (const json& series : report["status"]) {
+    status.push_back({{"series", series["series"]},
+                      {"year", series["trajectory"]["year"]},
+                      {"b_ratio", series["trajectory"]["b_ratio"]},
+                      {"h_ratio", series["trajectory"]["h_ratio"]}});
+  }
+  return status;
+}
+
 }  // namespace
 
 double estimated_aicc(const json& objective) {
@@ -87,7 +100,8 @@ json compare_runs(const std::vector<std::filesystem::path>& directories,
          {"verdict", report["convergence"]["verdict"]}});
     comparison["runs"].push_back({{"directory", report["run"]["directories"][0]},
                                   {"parameters", estimates_of(report)},
-                                  {"biomass", biomass_of(report)}});
+                                  {"biomass", biomass_of(report)},
+                                  {"status", status_of(report)}});
   }
   return comparison;
 }

@@ -158,6 +158,11 @@ async function checkComparePage(browser) {
     return new Set(drawn.map((row) => row.run)).size;
   });
   check(lines === 3, `compare: observed and two fits drawn (${lines} groups)`);
+  const status = await page.evaluate(() => {
+    const drawn = document.querySelector('[data-chart="status"]').vegaView.data("status");
+    return { runs: new Set(drawn.map((row) => row.run)).size, series: new Set(drawn.map((row) => row.series)).size };
+  });
+  check(status.runs === 2 && status.series === 8, `compare: both fits' status drawn for 8 series (${status.runs}, ${status.series})`);
   await page.screenshot({ path: path.join(screenshotDirectory, "compare-full.png"), fullPage: true });
   await page.close();
 }

@@ -11,6 +11,10 @@
     return (i + 1) + " " + (parts.length ? parts[parts.length - 1] : run.directory);
   });
 
+  // One colour per fit on every chart.
+  const palette = ["#0969da", "#cf222e", "#1a7f37", "#8250df", "#bf8700", "#0598bc", "#d4468a", "#57606a"];
+  const fitColours = labels.map(function (_, i) { return palette[i % palette.length]; });
+
   function table(parent, name, headers, rows) {
     const head = element("tr", {}, headers.map(function (h) { return element("th", { text: h }); }));
     const body = rows.map(function (cells) {
@@ -64,10 +68,9 @@
       }
     });
     const order = comparison.runs[0].biomass.map(function (series) { return series.series; });
-    const palette = ["#0969da", "#cf222e", "#1a7f37", "#8250df", "#bf8700", "#0598bc", "#d4468a", "#57606a"];
     const colour = { field: "run", type: "nominal", title: null,
                      scale: { domain: ["Observed"].concat(labels),
-                              range: ["#1f2328"].concat(labels.map(function (_, i) { return palette[i % palette.length]; })) } };
+                              range: ["#1f2328"].concat(fitColours) } };
     chart(node, "biomass", {
       datasets: { biomass: rows }, data: { name: "biomass" },
       facet: { field: "series", type: "nominal", title: null, sort: order }, columns: 3,
@@ -83,9 +86,39 @@
     });
   }
 
+  function statusSection() {
+    if (!comparison.runs[0].status.length) return;
+    const node = section("status", "Stock status of each fit",
+      "B/B_MSY of each series and year by each fit's own single-stock reference points (B_MSY = K/2 of its estimate); the dashed line at 1.");
+    const rows = [];
+    comparison.runs.forEach(function (run, i) {
+      for (const series of run.status) {
+        series.year.forEach(function (year, t) {
+          rows.push({ series: series.series, year: year, b_ratio: series.b_ratio[t], run: labels[i] });
+        });
+      }
+    });
+    const order = comparison.runs[0].status.map(function (series) { return series.series; });
+    chart(node, "status", {
+      datasets: { status: rows }, data: { name: "status" },
+      facet: { field: "series", type: "nominal", title: null, sort: order }, columns: 4,
+      spec: { width: 240, height: 130,
+              layer: [
+                { mark: { type: "rule", color: "#57606a", strokeDash: [4, 3] }, encoding: { y: { datum: 1 } } },
+                { mark: { type: "line", strokeWidth: 1.8 },
+                  encoding: { x: { field: "year", type: "quantitative", title: "Year", axis: { format: "d", tickCount: 5 }, scale: { zero: false } },
+                              y: { field: "b_ratio", type: "quantitative", title: "B/B_MSY" },
+                              color: { field: "run", type: "nominal", title: "Fit", scale: { domain: labels, range: fitColours } },
+                              tooltip: [{ field: "run" }, { field: "series" }, { field: "year" }, { field: "b_ratio", format: ".3f" }] } }
+              ] },
+      resolve: { scale: { y: "independent" } }
+    });
+  }
+
   root.appendChild(element("h1", { text: "Shoal fits compared: " + labels.join(", ") }));
   fitsSection();
   estimatesSection();
   biomassSection();
+  statusSection();
   window.shoalPage.finish();
 })();
