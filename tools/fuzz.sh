@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of the input file readers with clang++ and runs each for the given
-# number of seconds (default 600), starting from the committed seed corpus in a scratch
-# copy, so that the corpus in the repository changes only by hand. Fails on the first target
-# that crashes, breaks a reader's promise, leaks or times out; the input that did it is left
-# in build-fuzz/artifacts/.
+# number of seconds (default 600), as many at once as there are cores, each starting from the
+# committed seed corpus in a scratch copy, so that the corpus in the repository changes only
+# by hand. Fails when a target crashes, breaks a reader's promise, leaks or times out; the
+# input that did it is left in build-fuzz/artifacts/.
 #   tools/fuzz.sh [SECONDS [TARGET...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,21 +26,36 @@ scratch="$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 artifacts="$PWD/build-fuzz/artifacts"
 mkdir -p "$artifacts"
-for target in "${targets[@]}"; do
-  corpus="$scratch/$target"
-  mkdir -p "$corpus" "$scratch/tmp"
+# One target a core at a time: a libFuzzer process uses one core, and on two cores the targets
+# in turn would double the CI's fuzzing time.
+parallel="$(nproc)"
+fuzz_target() {
+  local target="$1" corpus="$scratch/$1" status=0
+  mkdir -p "$corpus" "$scratch/tmp-$target"
   cp tests/fuzz/corpus/"$target"/* "$corpus"/
-  echo "== $target: $seconds s"
-  log="$scratch/$target.log"
-  status=0
   # The readers' scratch files go to the scratch directory too.
-  TMPDIR="$scratch/tmp" "build-fuzz/tests/fuzz/${target}_fuzzer" "$corpus" \
+  TMPDIR="$scratch/tmp-$target" "build-fuzz/tests/fuzz/${target}_fuzzer" "$corpus" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$artifacts/${target}-" >"$log" 2>&1 || status=$?
-  if [ "$status" -ne 0 ]; then
-    tail -n 60 "$log"
-    echo "$target failed (exit $status); the input is in $artifacts" >&2
-    exit "$status"
-  fi
-  grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)' "$log"
+    -artifact_prefix="$artifacts/${target}-" >"$scratch/$target.log" 2>&1 || status=$?
+  echo "$status" >"$scratch/$target.status"
+}
+echo "== ${#targets[@]} targets, $seconds s each, $parallel at a time"
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  fuzz_target "$target" &
 done
+wait
+failed=0
+for target in "${targets[@]}"; do
+  status="$(cat "$scratch/$target.status")"
+  echo "== $target"
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 "$scratch/$target.log"
+    echo "$target failed (exit $status); the input is in $artifacts" >&2
+    failed="$status"
+    continue
+  fi
+  grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)' \
+    "$scratch/$target.log"
+done
+exit "$failed"

@@ -45,6 +45,18 @@ data_file_contents read_study_data(const std::filesystem::path& file) {
   }
 }
 
+// The number at index of the array under key, or none: a report that lacks it (one of an
+// older shoal-report, say) has no hindcast, and the study's other summaries stand.
+std::optional<double> number_at(const nlohmann::ordered_json& object, const char* key,
+                                std::size_t index) {
+  if (!object.is_object() || !object.contains(key)) return std::nullopt;
+  const nlohmann::ordered_json& values = object[key];
+  if (!values.is_array() || index >= values.size() || !values[index].is_number()) {
+    return std::nullopt;
+  }
+  return values[index].get<double>();
+}
+
 // The first withheld year of a peel, as its own report predicts it: the first year of its
 // projections, which the model steps from the peel's last year with that year's observed
 // catch and shares. None without projections.
@@ -55,14 +67,13 @@ std::optional<double> one_step_forecast(const nlohmann::ordered_json& peel_repor
     return std::nullopt;
   }
   const nlohmann::ordered_json& projection = peel_report["projections"][0];
-  if (!projection.contains("years") || projection["years"].empty() ||
-      !projection["years"][0].is_number() || projection["years"][0].get<double>() != year) {
+  if (number_at(projection, "years", 0) != year || !projection.contains("series") ||
+      !projection["series"].is_array()) {
     return std::nullopt;
   }
   for (const nlohmann::ordered_json& projected : projection["series"]) {
-    if (projected.value("series", "") == series && !projected["biomass"].empty() &&
-        projected["biomass"][0].is_number()) {
-      return projected["biomass"][0].get<double>();
+    if (projected.is_object() && projected.value("series", "") == series) {
+      return number_at(projected, "biomass", 0);
     }
   }
   return std::nullopt;
@@ -72,25 +83,18 @@ std::optional<double> one_step_forecast(const nlohmann::ordered_json& peel_repor
 // prediction of it, and the observation of T - p as the naive forecast.
 std::optional<hindcast_point> hindcast_of(const nlohmann::ordered_json& full, int peel,
                                           const nlohmann::ordered_json& peel_report) {
-  const auto& years = full.at("year");
-  const auto& observed = full.at("observed");
-  const auto& predicted = full.at("predicted");
-  const int at = static_cast<int>(years.size()) - peel;
-  if (at < 1 || at >= static_cast<int>(observed.size()) ||
-      at >= static_cast<int>(predicted.size())) {
-    return std::nullopt;
-  }
+  if (!full.contains("year") || !full["year"].is_array()) return std::nullopt;
+  const int at = static_cast<int>(full["year"].size()) - peel;
+  if (at < 1) return std::nullopt;
+  const std::optional<double> year = number_at(full, "year", at);
+  const std::optional<double> observed = number_at(full, "observed", at);
+  const std::optional<double> previous = number_at(full, "observed", at - 1);
+  const std::optional<double> full_predicted = number_at(full, "predicted", at);
+  if (!year || !observed || !previous || !full_predicted) return std::nullopt;
   const std::string series = full.at("series");
-  const double year = years[at].get<double>();
-  const std::optional<double> forecast = one_step_forecast(peel_report, series, year);
+  const std::optional<double> forecast = one_step_forecast(peel_report, series, *year);
   if (!forecast) return std::nullopt;
-  return hindcast_point{series,
-                        peel,
-                        year,
-                        observed[at].get<double>(),
-                        *forecast,
-                        observed[at - 1].get<double>(),
-                        predicted[at].get<double>()};
+  return hindcast_point{series, peel, *year, *observed, *forecast, *previous, *full_predicted};
 }
 
 nlohmann::ordered_json optional_number(const std::optional<double>& value) {
