@@ -18,7 +18,8 @@ ctest --test-dir build-tests --output-on-failure -j "$jobs"
 # its allocator ends the process on an impossible allocation instead of throwing, it needs
 # file descriptors of its own, and its shadow memory does not fit a capped address space;
 # they run in the plain suite above.
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSHOAL_SANITIZE=ON -DSHOAL_BUILD_BENCHMARKS=OFF
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSHOAL_SANITIZE=ON -DSHOAL_BUILD_BENCHMARKS=OFF \
+  -DSHOAL_BUILD_END_TO_END_TESTS=OFF
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE "e2e|browser|layering|slurm" \
