@@ -5,9 +5,9 @@
 #   well_determined  shoal-simulate --noise 0.02 --years 50 --seed SIM_SEED
 #   shoal            the bundled example, examples/shoal.dat
 #   sixty_years      bench/data/sixty_years.dat
-#   shoal_gb_off     the example with the GB saturating interaction fixed by -ctl (the README's
-#                    "Model control" recipe: log_c_fb_GB, log_d_fb_GB, log_alpha_fb_GB and
-#                    log_alpha_fp_GB fixed at -16)
+#   shoal_gb_off     the example with the GB saturating interaction fixed by -ctl (the
+#                    "Model control" recipe of docs/RUNNING.md: log_c_fb_GB, log_d_fb_GB,
+#                    log_alpha_fb_GB and log_alpha_fp_GB fixed at -16)
 # shoal-study has no option that hands a control file to its tasks, so the last set runs with
 # a copy of shoal-study beside a "shoal" that adds "-ctl off.ctl" to every run and starts the
 # base fit from off.pin; the study, its rounds and its reports are shoal-study's own.
