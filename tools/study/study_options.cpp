@@ -53,12 +53,18 @@ CLI::Validator seed_number() {
       "INT");
 }
 
+// True when the whole text is a number; value is then set (infinite beyond the double range).
+bool number_text(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0';
+}
+
 CLI::Validator spread_number() {
   return CLI::Validator(
       [](const std::string& text) -> std::string {
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0') return text + " is not a number";
+        double value = 0;
+        if (!number_text(text, value)) return text + " is not a number";
         if (!(value > 0 && value <= largest_spread)) {
           return text + " is out of range: a number above 0 and at most " +
                  std::to_string(static_cast<int>(largest_spread));
@@ -88,9 +94,8 @@ CLI::Validator regular_data_file() {
 CLI::Validator number_above(double low) {
   return CLI::Validator(
       [low](const std::string& text) -> std::string {
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0') return text + " is not a number";
+        double value = 0;
+        if (!number_text(text, value)) return text + " is not a number";
         if (!std::isfinite(value) || !(value > low)) {
           char bound[32];
           std::snprintf(bound, sizeof bound, "%g", low);
@@ -122,10 +127,9 @@ CLI::Validator profile_point_count() {
 CLI::Validator finite_number() {
   return CLI::Validator(
       [](const std::string& text) -> std::string {
-        char* end = nullptr;
         errno = 0;
-        const double value = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(value)) {
+        double value = 0;
+        if (!number_text(text, value) || errno == ERANGE || !std::isfinite(value)) {
           return text + " is not a finite number";
         }
         return "";
@@ -238,10 +242,9 @@ CLI::App* add_kind(CLI::App& app, study_kind kind, const std::string& descriptio
       ->allow_extra_args(false);
   command->callback([&parsed, kind, command]() {
     parsed.study.kind = kind;
-    for (const char* name :
-         {"fits", "spread", "seed", "peels", "chains", "draws", "save", "sampler", "burn-in",
-          "target", "until-converged", "max-rhat", "min-ess", "max-draws", "parameter", "points",
-          "from", "to"}) {
+    for (const char* name : {"fits", "spread", "seed", "peels", "chains", "draws", "save",
+                             "sampler", "burn-in", "target", "until-converged", "max-rhat",
+                             "min-ess", "max-draws", "parameter", "points", "from", "to"}) {
       if (command->get_option_no_throw(std::string("--") + name) != nullptr &&
           command->count(std::string("--") + name) > 0) {
         parsed.study.given.insert(plan_key(name));
