@@ -60,6 +60,14 @@ TEST(study_rounds_test, ChainsThatNeverConvergeEndAtTheCapWithTheSlowestParamete
       << summary["advice"];
   EXPECT_NE(summary["advice"].get<std::string>().find("-ctl"), std::string::npos);
   EXPECT_NE(summary["advice"].get<std::string>().find("AICc"), std::string::npos);
+
+  // The study's summary reuses the pooled report that judged its last round: summarized
+  // afresh, over shoal-report run again, it is the same to the byte.
+  const std::string study = run.read_file("out/chains/study.json");
+  const std::string page = run.read_file("out/chains/study.html");
+  ASSERT_EQ(run.run({"summarize", "out/chains"}), 0) << run.standard_error();
+  EXPECT_EQ(run.read_file("out/chains/study.json"), study);
+  EXPECT_EQ(run.read_file("out/chains/study.html"), page);
 }
 
 TEST(study_rounds_test, ChainsThatMeetTheGoalsStopAfterTheirFirstRound) {

@@ -225,10 +225,14 @@ nlohmann::ordered_json chains_study::summarize(
   for (const task_result& task : tasks) {
     if (task.report) chains.push_back(task.directory);
   }
-  nlohmann::ordered_json summary =
-      chains.empty()
-          ? nlohmann::ordered_json{{"available", false}, {"reason", "no chain ended with a result"}}
-          : pooled_report(chains);
+  nlohmann::ordered_json summary;
+  if (chains.empty()) {
+    summary = {{"available", false}, {"reason", "no chain ended with a result"}};
+  } else if (final_round_report_ && final_round_report_->chains == chains) {
+    summary = final_round_report_->mcmc;
+  } else {
+    summary = pooled_report(chains);
+  }
   if (context().options.until_converged) add_rounds(summary);
   return summary;
 }
@@ -378,6 +382,7 @@ void chains_study::settle_round() const {
 
 bool chains_study::next_round(double seconds) const {
   const kind_options& o = context().options;
+  final_round_report_.reset();
   if (!o.until_converged) return false;
   round_history history = read_round_history(rounds_file());
   const round_position at = current_round(history, o.draws, o.max_draws);
@@ -407,7 +412,10 @@ bool chains_study::next_round(double seconds) const {
                     : "not converged within " + std::to_string(o.max_draws) + " draws")
             << '\n'
             << std::flush;
-  if (step.outcome != round_outcome::go_on) return false;
+  if (step.outcome != round_outcome::go_on) {
+    final_round_report_ = judged_report{chains, mcmc};
+    return false;
+  }
   settle_round();
   return true;
 }

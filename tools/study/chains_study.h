@@ -47,4 +47,13 @@ class chains_study : public study_design {
   nlohmann::ordered_json pooled_report(const std::vector<std::filesystem::path>& chains) const;
   // The summary's keys of a study in rounds, added to the pooled report's.
   void add_rounds(nlohmann::ordered_json& summary) const;
+
+  // The pooled report that judged the last round, when that round ended the study: the
+  // summary that follows is over the same chains, unchanged under the study's lock, and
+  // reads it instead of running shoal-report over them again.
+  struct judged_report {
+    std::vector<std::filesystem::path> chains;
+    nlohmann::ordered_json mcmc;
+  };
+  mutable std::optional<judged_report> final_round_report_;
 };
