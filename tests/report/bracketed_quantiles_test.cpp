@@ -20,6 +20,7 @@ const std::vector<double> band_probabilities = {0.025, 0.5, 0.975};
 struct passes_result {
   std::vector<std::vector<double>> quantiles;
   int full_passes = 0;
+  std::size_t peak_values_held = 0;
 };
 
 // values[position][series], produced again for every pass as a model evaluation would be.
@@ -33,6 +34,7 @@ passes_result in_passes(const std::vector<std::vector<double>>& values, std::siz
     ++result.full_passes;
   }
   result.quantiles = q.results();
+  result.peak_values_held = q.peak_values_held();
   return result;
 }
 
@@ -120,6 +122,30 @@ TEST(BracketedQuantiles, ProbabilitiesAtTheEndsAreTheExtremes) {
   const std::vector<double> one = series_values(values, 0);
   EXPECT_EQ(found.quantiles[0][0], *std::min_element(one.begin(), one.end()));
   EXPECT_EQ(found.quantiles[0][1], *std::max_element(one.begin(), one.end()));
+}
+
+// The three brackets keep about a tenth of the values between them, ties at their ends
+// included: a catch fixed by its scenario is the same number in every draw, and a stock at
+// its floor nearly so.
+TEST(BracketedQuantiles, TheBracketsHoldFewOfTheValues) {
+  constexpr std::size_t count = 200000;
+  const std::vector<std::pair<std::string, std::function<double(std::size_t)>>> cases = {
+      {"all equal", [](std::size_t) { return 2.5; }},
+      {"mostly one value",
+       [](std::size_t) {
+         const double draw = normal_draw();
+         return draw > 1.3 ? draw : 0.01;
+       }},
+      {"normal draws", [](std::size_t) { return normal_draw(); }},
+  };
+  for (const auto& [name, value] : cases) {
+    std::vector<std::vector<double>> values(count, std::vector<double>(1));
+    for (std::size_t k = 0; k < count; ++k) values[k][0] = value(k);
+    const passes_result found = in_passes(values, 1, band_probabilities);
+    EXPECT_EQ(found.full_passes, 1) << name;
+    EXPECT_LT(found.peak_values_held, count / 5) << name;
+    EXPECT_EQ(found.quantiles[0], quantiles(series_values(values, 0), band_probabilities)) << name;
+  }
 }
 
 TEST(BracketedQuantiles, ASeriesWithANotANumberHasNoQuantiles) {

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "tools/report/chain_diagnostics.h"
-
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -87,8 +85,13 @@ void bracketed_quantiles::add(const double* values) {
       if (b.settled) continue;
       if (v < b.low) {
         ++b.below;
-      } else if (v <= b.high) {
+      } else if (v == b.low) {
+        ++b.at_low;
+      } else if (v < b.high) {
         b.inside.push_back(v);
+        ++held_;
+      } else if (v == b.high) {
+        ++b.at_high;
       }
     }
   }
@@ -97,6 +100,8 @@ void bracketed_quantiles::add(const double* values) {
 
 void bracketed_quantiles::finish_pass() {
   added_ = 0;
+  peak_held_ = std::max(peak_held_, held_);
+  held_ = 0;
   const std::size_t p_count = probabilities_.size();
   for (std::size_t s = 0; s < series_; ++s) {
     for (std::size_t k = 0; k < p_count; ++k) {
@@ -108,6 +113,8 @@ void bracketed_quantiles::finish_pass() {
         b.low = -infinity;
         b.high = infinity;
         b.below = 0;
+        b.at_low = 0;
+        b.at_high = 0;
       }
       std::vector<double>().swap(b.inside);
     }
@@ -119,10 +126,20 @@ bool bracketed_quantiles::settle(bracket& b, double probability) const {
   const double position = probability * static_cast<double>(count_ - 1);
   const std::size_t below = static_cast<std::size_t>(std::floor(position));
   const bool needs_next = below + 1 < count_;
-  if (below < b.below || below - b.below + (needs_next ? 1 : 0) >= b.inside.size()) return false;
-  const auto at = b.inside.begin() + static_cast<long>(below - b.below);
-  std::nth_element(b.inside.begin(), at, b.inside.end());
-  b.quantile = interpolated_quantile(at, b.inside.end(), position - static_cast<double>(below));
+  const std::size_t held = b.at_low + b.inside.size() + b.at_high;
+  if (below < b.below || below - b.below + (needs_next ? 1 : 0) >= held) return false;
+  std::sort(b.inside.begin(), b.inside.end());
+  // The k-th smallest of the bracket's values.
+  const auto value = [&b](std::size_t k) {
+    if (k < b.at_low) return b.low;
+    if (k < b.at_low + b.inside.size()) return b.inside[k - b.at_low];
+    return b.high;
+  };
+  const double low = value(below - b.below);
+  // As interpolated_quantile(), from the sorted values.
+  b.quantile = needs_next ? low + (position - static_cast<double>(below)) *
+                                      (value(below - b.below + 1) - low)
+                          : low;
   return true;
 }
 

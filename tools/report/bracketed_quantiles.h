@@ -10,7 +10,9 @@
 // bracket, the values below it and keeps those inside. A bracket that turns out not to hold
 // its quantile (the sample misled it) is opened to every value for one more pass. Memory
 // grows with the sample and the brackets, about the two-thirds power of the positions,
-// instead of with the positions themselves.
+// instead of with the positions themselves. Values equal to an end of their bracket are
+// counted, not kept: a series that takes one value at most positions (a catch set by the
+// scenario, a stock at its floor) would otherwise keep every one of them.
 class bracketed_quantiles {
  public:
   // series values at each of count positions; probabilities in ascending order.
@@ -29,12 +31,19 @@ class bracketed_quantiles {
   // values, or with no values.
   std::vector<std::vector<double>> results() const;
 
+  // The most values the brackets have held at once, at the end of a pass.
+  std::size_t peak_values_held() const { return peak_held_; }
+
  private:
   struct bracket {
     double low;
     double high;
     std::size_t below = 0;
+    // Values equal to low (all of them when low == high), then those strictly between,
+    // then those equal to high.
+    std::size_t at_low = 0;
     std::vector<double> inside;
+    std::size_t at_high = 0;
     bool settled = false;
     double quantile = 0.0;
   };
@@ -54,4 +63,6 @@ class bracketed_quantiles {
   std::vector<bracket> brackets_;
   std::vector<bool> not_a_number_;
   std::size_t added_ = 0;
+  std::size_t held_ = 0;
+  std::size_t peak_held_ = 0;
 };
