@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "study_e2e/study_run.h"
@@ -201,6 +202,39 @@ TEST(study_kinds_test, AdaptiveChainsRunWithTheBurnInGivenAndKeepTheRest) {
       << run.read_file("out/chains/0001/command");
   EXPECT_EQ(run.json("out/chains/study.json")["summary"]["draws_per_chain"], 40);
   EXPECT_EQ(run.json("out/chains/plan.json")["options"]["burn_in"], 400);
+}
+
+// With a control file, the base fit and every chain estimate and sample the model it makes:
+// here the GB interaction's c and d held at the lower bounds their lines give. A base fit
+// made with one serves no study without it, nor one whose file has changed since.
+TEST(study_kinds_test, ChainsWithAControlFileFitAndSampleTheModelItMakes) {
+  study_run run;
+  run.write_file("off.ctl", "log_c_fb_GB -1 -16 -15.99\nlog_d_fb_GB -1 -16 -15.99\n");
+  ASSERT_EQ(run.study("chains", {"--chains", "1", "--draws", "600", "--save", "5", "--sampler",
+                                 "adaptive", "--ctl", "off.ctl"}),
+            0)
+      << run.standard_error();
+  expect_complete_task(run, "out/chains/0001");
+  EXPECT_EQ(run.read_file("out/base/control.ctl"), run.read_file("off.ctl"));
+  EXPECT_NE(run.read_file("out/base/command").find(" -quiet -ctl control.ctl\n"), std::string::npos)
+      << run.read_file("out/base/command");
+  EXPECT_NE(run.read_file("out/chains/0001/command").find(" -mcnll -ctl control.ctl -quiet\n"),
+            std::string::npos)
+      << run.read_file("out/chains/0001/command");
+  const nlohmann::json study = run.json("out/chains/study.json");
+  EXPECT_EQ(study["summary"]["parameters"].size(), 28u);
+  const std::string ctl = run.json("out/chains/plan.json")["options"]["ctl"].get<std::string>();
+  EXPECT_EQ(std::filesystem::path(ctl).filename(), "off.ctl");
+  EXPECT_TRUE(std::filesystem::path(ctl).is_absolute()) << ctl;
+
+  EXPECT_EQ(run.study("jitter", {"--fits", "1"}), 1);
+  EXPECT_NE(run.standard_error().find("holds a fit made with a control file"), std::string::npos)
+      << run.standard_error();
+  run.write_file("off.ctl", "log_c_fb_GB -1 -16 -15.99\n");
+  EXPECT_EQ(run.study("chains", {"--resume"}), 1);
+  EXPECT_NE(run.standard_error().find("holds a fit made with another control file than"),
+            std::string::npos)
+      << run.standard_error();
 }
 
 struct refused_chains_options {

@@ -62,12 +62,23 @@ TEST(study_rounds_test, ChainsThatNeverConvergeEndAtTheCapWithTheSlowestParamete
   EXPECT_NE(summary["advice"].get<std::string>().find("AICc"), std::string::npos);
 
   // The study's summary reuses the pooled report that judged its last round: summarized
-  // afresh, over shoal-report run again, it is the same to the byte.
+  // afresh, over shoal-report run again, it is the same to the byte but for the time it was
+  // made.
+  const auto made_at = [&run] {
+    return run.json("out/chains/study.json")["provenance"]["created"].get<std::string>();
+  };
+  const std::string created = made_at();
   const std::string study = run.read_file("out/chains/study.json");
   const std::string page = run.read_file("out/chains/study.html");
   ASSERT_EQ(run.run({"summarize", "out/chains"}), 0) << run.standard_error();
-  EXPECT_EQ(run.read_file("out/chains/study.json"), study);
-  EXPECT_EQ(run.read_file("out/chains/study.html"), page);
+  const auto as_made_then = [&](std::string text) {
+    const std::string now = made_at();
+    for (std::size_t at = text.find(now); at != std::string::npos; at = text.find(now, at + 1))
+      text.replace(at, now.size(), created);
+    return text;
+  };
+  EXPECT_EQ(as_made_then(run.read_file("out/chains/study.json")), study);
+  EXPECT_EQ(as_made_then(run.read_file("out/chains/study.html")), page);
 }
 
 TEST(study_rounds_test, ChainsThatMeetTheGoalsStopAfterTheirFirstRound) {

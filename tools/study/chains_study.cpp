@@ -71,6 +71,7 @@ std::string chains_study::task_command(int id,
                                        std::to_string(o.save), "-mcadapt", "-mcr"});
   }
   if (o.target == "nll") arguments.push_back("-mcnll");
+  if (!o.control.empty()) arguments.insert(arguments.end(), {"-ctl", task_files::control});
   arguments.push_back("-quiet");
   return shell_command_line(arguments);
 }
@@ -176,7 +177,8 @@ std::string advice_for(const nlohmann::ordered_json& slowest) {
   }
   return "The data do not determine " + names +
          ": their chains move too slowly along the posterior to converge. Fix them with a "
-         "control file (shoal -ctl FILE) and compare the fits by AICc (shoal-report --compare "
+         "control file (shoal -ctl FILE; shoal-study chains --ctl FILE) and compare the fits by "
+         "AICc (shoal-report --compare "
          "DIR DIR ...).";
 }
 

@@ -47,6 +47,9 @@ inline constexpr const char* runs_once = "runs_once";
 inline constexpr const char* command_done = "command_done";
 // The sampler's last progress line while a chain runs.
 inline constexpr const char* progress = "progress";
+// The study's control file (shoal -ctl), copied into the base fit's directory and from there
+// into every chain's.
+inline constexpr const char* control = "control.ctl";
 // shoal-report writes here first; the runner renames the files into place.
 inline constexpr const char* partial_report_prefix = "shoal-report.partial";
 }  // namespace task_files

@@ -244,7 +244,7 @@ CLI::App* add_kind(CLI::App& app, study_kind kind, const std::string& descriptio
     parsed.study.kind = kind;
     for (const char* name : {"fits", "spread", "seed", "peels", "chains", "draws", "save",
                              "sampler", "burn-in", "target", "until-converged", "max-rhat",
-                             "min-ess", "max-draws", "parameter", "points", "from", "to"}) {
+                             "min-ess", "max-draws", "ctl", "parameter", "points", "from", "to"}) {
       if (command->get_option_no_throw(std::string("--") + name) != nullptr &&
           command->count(std::string("--") + name) > 0) {
         parsed.study.given.insert(plan_key(name));
@@ -347,6 +347,11 @@ study_command parse_study_command(int argc, char** argv) {
                    "included")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
+  chains
+      ->add_option("--ctl", o.control,
+                   "control file of the model (shoal -ctl FILE): the base fit and every chain "
+                   "run with it, e.g. with the parameters the data do not determine fixed")
+      ->check(CLI::ExistingFile);
   CLI::App* profile = add_kind(
       app, study_kind::profile,
       "refits with one parameter held at each point of a grid: its likelihood profile", parsed);
@@ -393,6 +398,7 @@ study_command parse_study_command(int argc, char** argv) {
   }
   if (parsed.study.kind == study_kind::profile) check_profile_range(o);
   parsed.study.options.data = std::filesystem::absolute(parsed.study.options.data);
+  if (!o.control.empty()) o.control = std::filesystem::absolute(o.control);
   return parsed.study;
 }
 
@@ -423,6 +429,8 @@ nlohmann::ordered_json options_record(study_kind kind, const kind_options& optio
       record["max_rhat"] = options.max_rhat;
       record["min_ess"] = options.min_ess;
       record["max_draws"] = options.max_draws;
+      record["ctl"] = options.control.empty() ? nlohmann::ordered_json()
+                                              : nlohmann::ordered_json(options.control.string());
       break;
     case study_kind::profile:
       record["parameter"] = options.parameter;
@@ -492,6 +500,10 @@ kind_options options_from_record(study_kind kind, const nlohmann::ordered_json& 
         options.min_ess = record.value("min_ess", options.min_ess);
         if (record.contains("max_draws")) {
           options.max_draws = whole_number(record, "max_draws", 1, std::numeric_limits<int>::max());
+        }
+        // And ran without a control file.
+        if (record.contains("ctl") && !record.at("ctl").is_null()) {
+          options.control = record.at("ctl").get<std::string>();
         }
         break;
       case study_kind::profile:

@@ -32,6 +32,9 @@ struct kind_options {
   double max_rhat = 1.01;
   double min_ess = 400;
   int max_draws = 20000000;
+  // The chains' control file (shoal -ctl): the base fit and every chain run with it; empty
+  // for none.
+  std::filesystem::path control;
   // The profiled parameter, its number of points and its range; without a range, the
   // estimate +- 3 calibrated sd within the parameter's bounds.
   std::string parameter;

@@ -112,14 +112,40 @@ study_plan settle_plan(const study_request& request, const study_layout& layout,
   return plan;
 }
 
-// The base fit: a default shoal run on the full data, through the same task runner; -quiet,
-// as every task, keeps the lines of each evaluation out of its log.
-std::string base_command(const study_programs& programs) {
-  return shell_command_line({programs.shoal.string(), "-quiet"});
-}
-
 bool same_file_content(const std::filesystem::path& a, const std::filesystem::path& b) {
   return read_whole_file(a) == read_whole_file(b);
+}
+
+// The base fit: a default shoal run on the full data, through the same task runner; -quiet,
+// as every task, keeps the lines of each evaluation out of its log. With a control file, the
+// copy in its directory.
+std::string base_command(const study_context& context) {
+  std::vector<std::string> arguments = {context.programs.shoal.string(), "-quiet"};
+  if (!context.options.control.empty())
+    arguments.insert(arguments.end(), {"-ctl", task_files::control});
+  return shell_command_line(arguments);
+}
+
+// A complete base fit serves a study only when it was made with the study's control file,
+// or without one as the study is.
+void check_base_control(const study_context& context) {
+  const std::filesystem::path base = context.layout.base_directory();
+  const std::filesystem::path copy = base / task_files::control;
+  const bool has_copy = std::filesystem::exists(copy);
+  const std::filesystem::path& control = context.options.control;
+  if (control.empty() && has_copy) {
+    throw study_error(base.string() + " holds a fit made with a control file (" + copy.string() +
+                      "), and this study has none: use another --out");
+  }
+  if (!control.empty() && !has_copy) {
+    throw study_error(base.string() + " holds a fit made without a control file, not with " +
+                      control.string() + ": use another --out");
+  }
+  if (!control.empty() && !same_file_content(copy, control)) {
+    throw study_error(base.string() + " holds a fit made with another control file than " +
+                      control.string() + " (" + copy.string() +
+                      "): use another --out, or remove that directory");
+  }
 }
 
 // Fits the base in DIR/base unless it holds a complete fit of the same data; another study
@@ -141,10 +167,16 @@ std::optional<int> ensure_base_fit(const study_context& context, bool on_termina
       throw study_error(base.string() + " holds a fit of other data than " +
                         context.options.data.string() + ": use another --out");
     }
+    check_base_control(context);
     return std::nullopt;
   }
   copy_study_file(context.options.data, base / "shoal.dat");
-  write_result_files({{base / task_files::command, base_command(context.programs) + "\n"}});
+  std::error_code ignored;
+  std::filesystem::remove(base / task_files::control, ignored);
+  if (!context.options.control.empty()) {
+    copy_study_file(context.options.control, base / task_files::control);
+  }
+  write_result_files({{base / task_files::command, base_command(context) + "\n"}});
   std::cout << "Base fit in " << base.string() << '\n';
   progress_display progress(1, on_terminal);
   const local_outcome outcome = run_locally({base}, 1, context.programs.study, progress);
@@ -182,7 +214,7 @@ void print_dry_run(const study_design& design, const study_context& context) {
   const std::filesystem::path base = context.layout.base_directory();
   const bool has_base = read_task_state(base).status == task_status::complete;
   if (!has_base) {
-    std::cout << "Base fit: " << base.string() << ": " << base_command(context.programs) << '\n';
+    std::cout << "Base fit: " << base.string() << ": " << base_command(context) << '\n';
     std::cout << design.task_count() << " tasks in " << context.layout.study_directory().string()
               << ", planned from the base fit: 0001 to "
               << study_layout::task_name(design.task_count()) << '\n';
