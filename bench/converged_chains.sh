@@ -5,12 +5,10 @@
 #   well_determined  shoal-simulate --noise 0.02 --years 50 --seed SIM_SEED
 #   shoal            the bundled example, examples/shoal.dat
 #   sixty_years      bench/data/sixty_years.dat
-#   shoal_gb_off     the example with the GB saturating interaction fixed by -ctl (the
-#                    "Model control" recipe of docs/RUNNING.md: log_c_fb_GB, log_d_fb_GB,
-#                    log_alpha_fb_GB and log_alpha_fp_GB fixed at -16)
-# shoal-study has no option that hands a control file to its tasks, so the last set runs with
-# a copy of shoal-study beside a "shoal" that adds "-ctl off.ctl" to every run and starts the
-# base fit from off.pin; the study, its rounds and its reports are shoal-study's own.
+#   shoal_gb_off     the example with the GB saturating interaction fixed, by
+#                    "shoal-study chains --ctl off.ctl": log_c_fb_GB, log_d_fb_GB,
+#                    log_alpha_fb_GB and log_alpha_fp_GB fixed at -15.995, their lines'
+#                    bounds [-16, -15.99] moving their start values there
 #
 # Up to PARALLEL studies run at once, each on 2 cores of CORES. One row per pair: draws per
 # chain, rounds, wall time of the whole study run (base fit, every round and every report),
@@ -63,23 +61,10 @@ cp "$here/../examples/shoal.dat" "$data/shoal.dat"
 cp "$here/data/sixty_years.dat" "$data/sixty_years.dat"
 cp "$data/shoal.dat" "$data/shoal_gb_off.dat"
 
-# The interaction-free set's programs and its control and start files.
-off="$results/gb_off"
-mkdir -p "$off/fit" "$off/programs"
-cp "$data/shoal.dat" "$off/fit/"
-(cd "$off/fit" && "$build/app/shoal" -quiet >/dev/null 2>&1)
-sed -e '/^# log_\(c_fb\|d_fb\|alpha_fb\|alpha_fp\)_GB:/{n;s/.*/-16/}' "$off/fit/shoal.par" \
-  >"$off/off.pin"
-printf 'log_c_fb_GB -1\nlog_d_fb_GB -1\nlog_alpha_fb_GB -1\nlog_alpha_fp_GB -1\n' >"$off/off.ctl"
-cp "$build/tools/shoal-study" "$build/tools/shoal-report" "$off/programs/"
-cat >"$off/programs/shoal" <<EOF
-#!/usr/bin/env bash
-# shoal with the GB saturating interaction fixed; a fit (not -noest) starts from off.pin.
-case " \$* " in *" -noest "*) ;; *) cp "$off/off.pin" shoal.pin ;; esac
-exec "$build/app/shoal" -ctl "$off/off.ctl" "\$@"
-EOF
-chmod +x "$off/programs/shoal"
-export STUDY="$build/tools/shoal-study" OFF_STUDY="$off/programs/shoal-study"
+# The interaction-free set's control file.
+printf '%s -1 -16 -15.99\n' log_c_fb_GB log_d_fb_GB log_alpha_fb_GB log_alpha_fp_GB \
+  >"$data/off.ctl"
+export STUDY="$build/tools/shoal-study"
 
 run_pair() {  # data-set seed
   local name=$1 seed=$2 slot fd
@@ -91,8 +76,8 @@ run_pair() {  # data-set seed
   local -a list
   read -r -a list <<<"$CORE_LIST"
   local pin="${list[$((2 * slot))]},${list[$((2 * slot + 1))]}"
-  local study=$STUDY
-  [ "$name" = shoal_gb_off ] && study=$OFF_STUDY
+  local control=()
+  [ "$name" = shoal_gb_off ] && control=(--ctl "$RESULTS/data/off.ctl")
   local out="$RESULTS/$name-seed$seed"
   rm -rf "$out"
   mkdir -p "$out"
@@ -103,9 +88,9 @@ run_pair() {  # data-set seed
   fi
   local start end code=0
   start=$(date +%s.%N)
-  "${limit[@]}" taskset -c "$pin" "$study" chains --data "$RESULTS/data/$name.dat" --out "$out" \
+  "${limit[@]}" taskset -c "$pin" "$STUDY" chains --data "$RESULTS/data/$name.dat" --out "$out" \
     --chains 4 --sampler adaptive --until-converged --draws "$DRAWS" --burn-in "$BURN_IN" \
-    --save "$SAVE" --max-draws "$MAX_DRAWS" --seed "$seed" >"$out/study.log" 2>&1 || code=$?
+    --save "$SAVE" --max-draws "$MAX_DRAWS" --seed "$seed" "${control[@]}" >"$out/study.log" 2>&1 || code=$?
   end=$(date +%s.%N)
   echo "$name $seed $code $(echo "$end - $start" | bc) $pin" >"$RESULTS/rows/$name-$seed"
 }
