@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <utility>
 
 #include "ad/named.h"
 #include "framework/core/model_interface.h"
@@ -44,6 +45,10 @@ class model_parameters : public model_data, public model_interface {
   // output unless set otherwise. A stream in a failed state formats nothing. The stream must
   // outlive the model or be replaced before it goes.
   void set_console(std::ostream& console) { console_ = &console; }
+  std::ostream* swap_console(std::ostream* console) override {
+    std::swap(console, console_);
+    return console;
+  }
   // From the objective f of the last evaluation, y fitted observations and p parameters.
   likelihood_summary likelihood() const { return likelihood(value(p)); }
   // The same with another count of parameters in the AIC (those a run estimated).

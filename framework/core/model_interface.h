@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ class model_interface {
   virtual double fitted_observations() const { return 0.0; }
   // The model's saturating interactions; none unless it says so.
   virtual std::vector<saturating_interaction> saturating_interactions() const { return {}; }
+  // Makes console the stream each evaluation echoes its parameters and objective to, and
+  // returns the one it replaces; evaluations nobody asked to see go to a stream without a
+  // buffer. A model that echoes nothing returns console.
+  virtual std::ostream* swap_console(std::ostream* console) { return console; }
   // Called before each phase's minimization.
   virtual void prepare_phase() {}
   // Called once after the last stage, then final_hook.

@@ -7,6 +7,7 @@
 #include "framework/core/command_line.h"
 #include "framework/core/phases.h"
 #include "framework/core/stddev_params.h"
+#include "framework/driver/conditional_mode_paths.h"
 #include "framework/driver/function_minimizer.h"
 #include "framework/uncertainty/chain_target.h"
 #include "framework/uncertainty/uncertainty_stages.h"
@@ -77,7 +78,7 @@ chain_target requested_chain_target(const command_line& command, double observat
 }
 
 void run_sampler(const objective_evaluator& evaluator, const command_line& command, int burn_in,
-                 const chain_target& target) {
+                 const chain_target& target, const path_finder& find_paths) {
   int n = 0;
   int seed = 0;
   double multiplier = 1.0;
@@ -106,7 +107,7 @@ void run_sampler(const objective_evaluator& evaluator, const command_line& comma
   const int restart = command.present("-mcr") ? 1 : 0;
   if (!restart) record_chain_target(target);
   if (burn_in != specified_sampler) {
-    run_adaptive_mcmc(evaluator, n, seed, multiplier, restart, burn_in, target);
+    run_adaptive_mcmc(evaluator, n, seed, multiplier, restart, burn_in, target, find_paths);
   } else {
     run_mcmc(evaluator, n, seed, multiplier, restart);
   }
@@ -149,7 +150,13 @@ void function_minimizer::run_stages() {
         flush_console_output();
       }
       if (present("-mcmc")) {
-        run_sampler(evaluator_, command_, burn_in, target);
+        // The likelihood's chain follows the ridges of the model's saturating interactions
+        // along the minima of the objective with each of their parameters held.
+        const path_finder find_paths = [this](const dvector& start, const std::vector<int>& leads,
+                                              const dvector& lower, const dvector& upper) {
+          return conditional_mode_paths(model_, evaluator_, start, leads, lower, upper);
+        };
+        run_sampler(evaluator_, command_, burn_in, target, find_paths);
         flush_console_output();
       }
       check_sob_option(command_);

@@ -8,6 +8,7 @@
 #include "framework/uncertainty/adaptive_kernel.h"
 #include "framework/uncertainty/marginal_move.h"
 #include "framework/uncertainty/normal_distribution.h"
+#include "framework/uncertainty/path_move.h"
 #include "framework/uncertainty/random_generator.h"
 #include "framework/uncertainty/ridge_move.h"
 
@@ -86,6 +87,9 @@ double adaptive_chain::reverse_correction() const {
 }
 
 double adaptive_chain::step() {
+  if (path_ != nullptr && random_uniform(state_.seed) < path_move::probability) {
+    return path_step();
+  }
   if (ridge_ != nullptr && random_uniform(state_.seed) < ridge_move::probability) {
     return ridge_step();
   }
@@ -108,6 +112,10 @@ double adaptive_chain::ridge_step() {
 
 double adaptive_chain::marginal_step() {
   return weigh_move(marginal_->propose(point_, state_.parameters, state_.seed, proposal_));
+}
+
+double adaptive_chain::path_step() {
+  return weigh_move(path_->propose(point_, state_.parameters, state_.seed, proposal_));
 }
 
 // A move its law refuses is an iteration that stays, as a rejected one, without an evaluation.

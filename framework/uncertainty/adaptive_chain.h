@@ -8,6 +8,7 @@ class adaptive_kernel;
 class objective_evaluator;
 class ridge_move;
 class marginal_move;
+class path_move;
 
 // Random-walk Metropolis on the independent variables y, the unbounded scale the minimizer
 // works on. The target is exp(-F(y)) |dv/dy|: with the Jacobian of the bounded transform
@@ -24,8 +25,10 @@ class marginal_move;
 //
 // With a ridge move (move_along, ridge_move.h), a share ridge_move::probability of the
 // iterations make it instead of a step of the kernel; with a marginal move (move_marginally,
-// marginal_move.h), a share marginal_move::probability of the others make that. A chain
-// without them draws the same random numbers as before the moves existed.
+// marginal_move.h), a share marginal_move::probability of the others make that; with a path
+// move (move_on_paths, path_move.h), a share path_move::probability of all the iterations
+// make that before either is drawn. A chain without them draws the same random numbers as before
+// the moves existed.
 //
 // The state's parameters, log density (-F, or -(m/2) log F) and reported quantities are kept
 // in the chain_state given, as mcmc_chain keeps them. Derivative recording must be off.
@@ -46,6 +49,8 @@ class adaptive_chain {
   void move_along(const ridge_move& ridge) { ridge_ = &ridge; }
   // The same for the marginal move, whose law must be frozen.
   void move_marginally(const marginal_move& move) { marginal_ = &move; }
+  // The same for the path move.
+  void move_on_paths(const path_move& move) { path_ = &move; }
 
   // The current point y, as the chain moves it.
   const dvector& point() const { return point_; }
@@ -61,6 +66,7 @@ class adaptive_chain {
   double reverse_correction() const;
   double ridge_step();
   double marginal_step();
+  double path_step();
   // Weighs the proposal a move has left, with the log of its Hastings ratio's proposal terms
   // (-infinity: refused).
   double weigh_move(double proposal_terms);
@@ -74,6 +80,7 @@ class adaptive_chain {
   chain_target target_;
   const ridge_move* ridge_ = nullptr;
   const marginal_move* marginal_ = nullptr;
+  const path_move* path_ = nullptr;
   double log_target_ = 0.0;
   dvector point_;
   dvector signs_;

@@ -15,9 +15,10 @@
 
 namespace {
 
-std::uintmax_t expected_size(int d, int law_size) {
+std::uintmax_t expected_size(int d, int law_size, int path_size) {
   const auto n = static_cast<std::uintmax_t>(d);
-  return 4 + 8 + 8 * n * n + 8 * n + 4 * (3 + 32) + 8 * static_cast<std::uintmax_t>(law_size);
+  return 4 + 8 + 8 * n * n + 8 * n + 4 * (3 + 32) +
+         8 * (static_cast<std::uintmax_t>(law_size) + static_cast<std::uintmax_t>(path_size));
 }
 
 [[noreturn]] void refuse(const std::string& name, const std::string& reason) {
@@ -40,7 +41,8 @@ std::string adaptive_chain_file_name() {
 
 void write_adaptive_chain_file(const adaptive_kernel& kernel, const dvector& point,
                                const random_generator_state& generator,
-                               const std::vector<double>& marginal_law) {
+                               const std::vector<double>& marginal_law,
+                               const std::vector<double>& path_table) {
   const std::string name = adaptive_chain_file_name();
   uostream file(name);
   if (!file.is_open()) {
@@ -52,10 +54,11 @@ void write_adaptive_chain_file(const adaptive_kernel& kernel, const dvector& poi
   file << point << generator.seed << generator.second_state << generator.last_output;
   for (int32_t entry : generator.table) file << entry;
   for (double entry : marginal_law) file << entry;
+  for (double entry : path_table) file << entry;
   file.close();
 }
 
-stored_adaptive_chain read_adaptive_chain_file(int d, int law_size) {
+stored_adaptive_chain read_adaptive_chain_file(int d, int law_size, int path_size) {
   const std::string name = adaptive_chain_file_name();
   uistream file(name);
   if (!file.is_open()) {
@@ -71,10 +74,10 @@ stored_adaptive_chain read_adaptive_chain_file(int d, int law_size) {
     refuse(name, "holds a kernel of " + std::to_string(count) + " parameters; the model has " +
                      std::to_string(d));
   }
-  if (error || size != expected_size(d, law_size)) {
+  if (error || size != expected_size(d, law_size, path_size)) {
     refuse(name, "has " + std::to_string(error ? 0 : size) + " bytes; a kernel of " +
                      std::to_string(d) + " parameters has " +
-                     std::to_string(expected_size(d, law_size)));
+                     std::to_string(expected_size(d, law_size, path_size)));
   }
   stored_adaptive_chain stored;
   stored.factor.resize(static_cast<size_t>(d) * d);
@@ -87,6 +90,8 @@ stored_adaptive_chain read_adaptive_chain_file(int d, int law_size) {
   for (int32_t& entry : generator.table) file >> entry;
   stored.marginal_law.resize(static_cast<size_t>(law_size));
   for (double& entry : stored.marginal_law) file >> entry;
+  stored.path_table.resize(static_cast<size_t>(path_size));
+  for (double& entry : stored.path_table) file >> entry;
   if (!file) refuse(name, "ends early");
   if (!(std::isfinite(stored.scale) && stored.scale > 0.0)) {
     refuse(name,
@@ -113,6 +118,12 @@ stored_adaptive_chain read_adaptive_chain_file(int d, int law_size) {
     if (!(std::isfinite(entry) && entry > 0.0)) {
       refuse(name, "holds the marginal move's probability " + std::to_string(k + 1) + " = " +
                        number_text(entry) + ", which is not a positive number");
+    }
+  }
+  for (size_t k = 0; k < stored.path_table.size(); ++k) {
+    if (!std::isfinite(stored.path_table[k])) {
+      refuse(name, "holds the path move's value " + std::to_string(k + 1) + " = " +
+                       number_text(stored.path_table[k]) + ", which is not finite");
     }
   }
   if (!is_possible_random_generator_state(generator)) {

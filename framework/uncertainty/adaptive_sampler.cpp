@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
@@ -22,6 +23,7 @@
 #include "framework/uncertainty/mcmc_histograms.h"
 #include "framework/uncertainty/mcmc_options.h"
 #include "framework/uncertainty/mcmc_setup.h"
+#include "framework/uncertainty/path_move.h"
 #include "framework/uncertainty/random_generator.h"
 #include "framework/uncertainty/ridge_move.h"
 #include "framework/uncertainty/saved_chain.h"
@@ -60,13 +62,13 @@ std::unique_ptr<adaptive_kernel> starting_kernel(const dvector& independent, dou
 
 // The chain of an earlier adaptive run: its kernel, point and random numbers from ".mca",
 // its histograms from ".hst". Both are read before anything is written.
-std::unique_ptr<adaptive_kernel> take_over_stored_chain(chain_state& chain,
-                                                        mcmc_histograms& histograms,
-                                                        dvector& independent, int law_size,
-                                                        std::vector<double>& marginal_law) {
+std::unique_ptr<adaptive_kernel> take_over_stored_chain(
+    chain_state& chain, mcmc_histograms& histograms, dvector& independent, int law_size,
+    std::vector<double>& marginal_law, int path_size, std::vector<double>& path_table) {
   const int n = independent.size();
-  stored_adaptive_chain stored = read_adaptive_chain_file(n, law_size);
+  stored_adaptive_chain stored = read_adaptive_chain_file(n, law_size, path_size);
   marginal_law = std::move(stored.marginal_law);
+  path_table = std::move(stored.path_table);
   mcmc_restart_state restart;
   if (!histograms.read(n, restart)) {
     std::cerr << "Cannot continue the chain of an earlier run (-mcr)\n";
@@ -101,6 +103,28 @@ std::unique_ptr<ridge_move> interaction_ridge(const model_interface& model, cons
       model.saturating_interactions(), parameter_registry::active_labels(), lower, upper);
   if (directions.empty()) return nullptr;
   return std::make_unique<ridge_move>(std::move(directions), lower, upper);
+}
+
+// The leads of the path move: the bounded coordinates (zero-based) the model's saturating
+// interactions determine, each once, in the model's order. Their paths run along the arms;
+// leads among the saturating parameters as well slowed other parameters' chains down on the
+// 60-year data.
+std::vector<int> interaction_coordinates(const model_interface& model, const dvector& lower,
+                                         const dvector& upper) {
+  const std::vector<std::string> labels = parameter_registry::active_labels();
+  std::vector<int> coordinates;
+  for (const saturating_interaction& interaction : model.saturating_interactions()) {
+    for (const std::string& name : interaction.determined) {
+      const auto found = std::find(labels.begin(), labels.end(), name);
+      if (found == labels.end()) continue;
+      const int at = static_cast<int>(found - labels.begin());
+      const bool bounded = lower(at + 1) > -1e89 && upper(at + 1) < 1e89;
+      if (bounded && std::find(coordinates.begin(), coordinates.end(), at) == coordinates.end()) {
+        coordinates.push_back(at);
+      }
+    }
+  }
+  return coordinates;
 }
 
 void burn_in(adaptive_chain& chain, adaptive_kernel& kernel, chain_state& state, int draws,
@@ -154,7 +178,7 @@ void sample(adaptive_chain& chain, chain_state& state, const mcmc_options& optio
 
 void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int seed,
                        double multiplier, int restart, int burn_in_draws,
-                       const chain_target& target) {
+                       const chain_target& target, const path_finder& find_paths) {
   if (sd_registry().size() == 0) {
     std::cerr << " You must declare at least one object of type sdreport \n"
               << " to do the mcmc calculations\n";
@@ -182,10 +206,17 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
   const int law_size = target.is_likelihood() ? marginal_move::law_size(lower, upper) : 0;
   std::unique_ptr<adaptive_kernel> kernel;
   std::vector<double> marginal_law;
+  const std::vector<int> leads = target.is_likelihood() && find_paths
+                                     ? interaction_coordinates(evaluator.model(), lower, upper)
+                                     : std::vector<int>();
+  const int path_size = path_move::table_size(static_cast<int>(leads.size()), n);
+  std::vector<double> path_table;
   if (restart) {
-    kernel = take_over_stored_chain(chain, histograms, independent, law_size, marginal_law);
+    kernel = take_over_stored_chain(chain, histograms, independent, law_size, marginal_law,
+                                    path_size, path_table);
   } else {
     independent = evaluator.point_at_model_values(starting_parameters(n));
+    if (!leads.empty()) path_table = find_paths(independent, leads, lower, upper);
     const double scale = target.covariance_scale(evaluator.value(independent));
     kernel = starting_kernel(independent, multiplier, scale, burn_in_draws);
   }
@@ -204,6 +235,9 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
     marginal = restart ? std::make_unique<marginal_move>(lower, upper, std::move(marginal_law))
                        : std::make_unique<marginal_move>(lower, upper);
   }
+  std::unique_ptr<path_move> path;
+  if (!leads.empty())
+    path = std::make_unique<path_move>(leads, lower, upper, std::move(path_table));
   adaptive_chain walk(evaluator, chain, *kernel, target);
   walk.start_at(independent);
   if (!restart) {
@@ -213,6 +247,7 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
   chain.step_scale = std::sqrt(kernel->scale());
   if (ridge) walk.move_along(*ridge);
   if (marginal) walk.move_marginally(*marginal);
+  if (path) walk.move_on_paths(*path);
 
   const mcmc_options options = read_mcmc_options();
   const std::unique_ptr<saved_chain_writer> saved =
@@ -221,6 +256,7 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
 
   finish_chain(chain, options, histograms);
   write_adaptive_chain_file(*kernel, walk.point(), capture_random_generator(chain.seed),
-                            marginal ? marginal->law() : std::vector<double>());
+                            marginal ? marginal->law() : std::vector<double>(),
+                            path ? path->modes() : std::vector<double>());
   chain_files.finish(saved.get());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/uncertainty/chain_target.h"
+#include "framework/uncertainty/path_move.h"
 
 class objective_evaluator;
 
@@ -30,9 +31,12 @@ void run_mcmc(const objective_evaluator& evaluator, int n, int seed, double mult
 // restart continues the chain of an earlier adaptive run from ".mca" and ".hst" with its
 // frozen kernel and no burn-in. The caller sees to it that burn_in leaves draws to keep, and
 // that a restart keeps the earlier chain's target. The chain draws from target's density
-// (chain_target.h); the caller records the target of a new chain.
+// (chain_target.h); the caller records the target of a new chain. A chain of the likelihood
+// whose model has saturating interactions makes the path move (path_move.h) along the paths
+// find_paths gives; without find_paths it makes none.
 void run_adaptive_mcmc(const objective_evaluator& evaluator, int n, int seed, double multiplier,
                        int restart, int burn_in,
-                       const chain_target& target = chain_target::objective());
+                       const chain_target& target = chain_target::objective(),
+                       const path_finder& find_paths = {});
 // Evaluates the objective once at every state a chain saved in ".psv".
 void evaluate_saved_chain(const objective_evaluator& evaluator);

@@ -96,9 +96,11 @@ TEST(LikelihoodTargetTest, RecordsItsTargetAndContinuesWithIt) {
   EXPECT_FALSE(objective.exists("shoal.mct"));
   EXPECT_NE(run.read_file("shoal.psv"), objective.read_file("shoal.psv"));
   // The marginal move's law follows the kernel: 40 probabilities for each of the 27 bounded
-  // parameters (the three log_B0_S have no bounds).
+  // parameters (the three log_B0_S have no bounds); then the path move's table: for each of
+  // the 3 parameters the saturating interactions determine (log_c_fb_GB, log_d_fb_GB,
+  // log_c_fb_GOM), 28 bins of 30 values.
   EXPECT_EQ(run.read_file("shoal.mca").size(),
-            objective.read_file("shoal.mca").size() + 27u * 40u * 8u);
+            objective.read_file("shoal.mca").size() + 27u * 40u * 8u + 3u * 28u * 30u * 8u);
   // The starting kernel is that of the target: the inverse Hessian of NLL at the estimate,
   // 2f/y times that of f (f from the .par header, y = 8 × 10 years; both printed to six
   // digits).

@@ -13,6 +13,7 @@
 #include "framework/core/param_init_number.h"
 #include "framework/core/parameter_registry.h"
 #include "framework/core/stddev_params.h"
+#include "framework/driver/conditional_mode_paths.h"
 #include "framework/uncertainty/adaptive_chain.h"
 #include "framework/uncertainty/adaptive_kernel.h"
 #include "framework/uncertainty/chain_target.h"
@@ -66,10 +67,11 @@ void expect_moments(const std::vector<std::vector<double>>& states, int k, doubl
 class adaptive_sampler_test : public sampler_test {
  protected:
   std::string sample_adaptively(driven_model& model, int draws, int burn_in, int restart = 0,
-                                const chain_target& target = chain_target::objective()) {
+                                const chain_target& target = chain_target::objective(),
+                                const path_finder& find_paths = {}) {
     print_capture printed;
     ::testing::internal::CaptureStderr();
-    run_adaptive_mcmc(model.evaluator(), draws, 5, 1.0, restart, burn_in, target);
+    run_adaptive_mcmc(model.evaluator(), draws, 5, 1.0, restart, burn_in, target, find_paths);
     errors = ::testing::internal::GetCapturedStderr();
     return printed.text();
   }
@@ -450,9 +452,20 @@ class banana_model : public driven_model {
   objective_function_value f_;
 };
 
-// The chain of the likelihood, with its ridge moves, draws the moments of F^(-y/2) on the
-// parameters' own scale, by Simpson's rule over the box.
-TEST_F(adaptive_sampler_test, DrawsTheMomentsOfABananaWithItsRidgeMoves) {
+// The path finder of the program: the minima of the objective with each lead held.
+path_finder paths_of(driven_model& model) {
+  return [&model](const dvector& start, const std::vector<int>& leads, const dvector& lower,
+                  const dvector& upper) {
+    return conditional_mode_paths(model, model.evaluator(), start, leads, lower, upper);
+  };
+}
+
+// The chain of the likelihood, with its ridge moves and with or without its path moves,
+// draws the moments of F^(-y/2) on the parameters' own scale, by Simpson's rule over the box.
+class banana_moments_test : public adaptive_sampler_test,
+                            public ::testing::WithParamInterface<bool> {};
+
+TEST_P(banana_moments_test, DrawsTheMomentsOfABananaWithItsMoves) {
   constexpr double observations = 12;
   constexpr int intervals = 800;
   const double h = (ridge_upper - ridge_lower) / intervals;
@@ -477,7 +490,8 @@ TEST_F(adaptive_sampler_test, DrawsTheMomentsOfABananaWithItsRidgeMoves) {
   banana_model model;
   write_covariance({{0.01, 0.0}, {0.0, 0.01}});
   use_options({"-mcsave", "1"});
-  sample_adaptively(model, 250000, 50000, 0, chain_target::likelihood(observations));
+  sample_adaptively(model, 250000, 50000, 0, chain_target::likelihood(observations),
+                    GetParam() ? paths_of(model) : path_finder());
   int32_t count = 0;
   const std::vector<std::vector<double>> states = saved_states(2, count);
   ASSERT_EQ(states.size(), 200000u);
@@ -487,8 +501,14 @@ TEST_F(adaptive_sampler_test, DrawsTheMomentsOfABananaWithItsRidgeMoves) {
   }
 }
 
-// A continued chain of the likelihood makes the ridge moves it would have made running on.
-TEST_F(adaptive_sampler_test, ARestartOfALikelihoodChainContinuesItsRidgeMoves) {
+INSTANTIATE_TEST_SUITE_P(adaptive_sampler_test, banana_moments_test, ::testing::Bool(),
+                         [](const auto& info) {
+                           return std::string(info.param ? "WithPathMoves" : "RidgeMovesOnly");
+                         });
+
+// A continued chain of the likelihood makes the ridge and path moves it would have made
+// running on: the path is the one its .mca holds, not found again.
+TEST_F(adaptive_sampler_test, ARestartOfALikelihoodChainContinuesItsRidgeAndPathMoves) {
   constexpr double observations = 12;
   banana_model model;
   write_covariance({{0.01, 0.0}, {0.0, 0.01}});
@@ -496,13 +516,13 @@ TEST_F(adaptive_sampler_test, ARestartOfALikelihoodChainContinuesItsRidgeMoves) 
   parameter_registry::copy_model_values(estimate);
   use_options({"-mcsave", "1"});
   const chain_target target = chain_target::likelihood(observations);
-  sample_adaptively(model, 3000, 1000, 0, target);
+  sample_adaptively(model, 3000, 1000, 0, target, paths_of(model));
   const std::string whole_chain = read_file("prog.psv");
   ASSERT_EQ(whole_chain.size(), 4u + 2000u * 16u);
 
   parameter_registry::restore_model_values(estimate);
-  sample_adaptively(model, 2000, 1000, 0, target);
-  sample_adaptively(model, 1000, 1000, 1, target);
+  sample_adaptively(model, 2000, 1000, 0, target, paths_of(model));
+  sample_adaptively(model, 1000, 1000, 1, target, paths_of(model));
   EXPECT_EQ(errors, "");
   EXPECT_EQ(read_file("prog.psv"), whole_chain);
 }
