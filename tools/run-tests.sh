@@ -2,8 +2,8 @@
 # Builds everything and runs every test: the unit and end-to-end tests, the layering check,
 # the browser test of the report page and the Slurm test; then the unit tests again in a
 # clang++ build with AddressSanitizer and UndefinedBehaviorSanitizer, the one the fuzz targets
-# are built in too, and the ad layer's in a g++ one; then each fuzz target for FUZZ_SECONDS
-# (30) seconds.
+# are built in too, and the one test that needs g++ in a g++ one; then each fuzz target for
+# FUZZ_SECONDS (30) seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,14 +23,14 @@ tools/configure-fuzz-build.sh
 cmake --build build-fuzz -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 # The statement test's reference records each operation in the order g++ evaluates operands
-# in, which clang++ does not share: the tests of the ad layer run in a g++ build too.
+# in, which clang++ does not share: it runs under the sanitizers in a g++ build of its layer.
 statement_test="StatementTest.GivesTheValueAndGradientOfOneTapeVariablePerOperation"
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -LE "e2e|browser|layering|slurm" \
   -E "BufferAllocationTest|OutOfDescriptorsTheSystemsReasonIsGiven|ForEachIndexWithoutThreads|$statement_test"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSHOAL_SANITIZE=ON -DSHOAL_BUILD_BENCHMARKS=OFF \
   -DSHOAL_BUILD_END_TO_END_TESTS=OFF -DSHOAL_PRECOMPILE_TEST_HEADERS=ON
 cmake --build build-sanitize -j "$jobs" --target ad_tests
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L "^ad$"
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --no-tests=error -R "$statement_test"
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 tools/fuzz.sh "${FUZZ_SECONDS:-30}"
