@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the input file readers with clang++ and runs each for the given
-# number of seconds (default 600), as many at once as there are cores, each starting from the
-# committed seed corpus in a scratch copy, so that the corpus in the repository changes only
-# by hand. Fails when a target crashes, breaks a reader's promise, leaks or times out; the
-# input that did it is left in build-fuzz/artifacts/.
+# Builds the fuzz targets of the input file readers in build-fuzz (tools/configure-fuzz-build.sh)
+# and runs each for the given number of seconds (default 600), as many at once as there are
+# cores, each starting from the committed seed corpus in a scratch copy, so that the corpus in
+# the repository changes only by hand. Fails when a target crashes, breaks a reader's promise,
+# leaks or times out; the input that did it is left in build-fuzz/artifacts/.
 #   tools/fuzz.sh [SECONDS [TARGET...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,8 +16,7 @@ targets=("$@")
     covariance_file adaptive_chain sd_report study_plan task_report)
 
 tools/install-dependencies.sh
-CXX=clang++ cmake -S . -B build-fuzz -DSHOAL_FUZZ=ON -DSHOAL_BUILD_TESTS=OFF \
-  -DSHOAL_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+tools/configure-fuzz-build.sh >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/%/_fuzzer}"
 
 # In memory where the machine has it: the readers' files are written for every input, and
