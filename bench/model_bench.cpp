@@ -22,7 +22,7 @@ namespace {
 template <bool with_gradient>
 void BM_objective(benchmark::State& state) {
   example_model_run run;
-  model_parameters& model = run.new_model();
+  run.new_model();
   current_phase() = max_phase();
   const int n = parameter_registry::count_active_variables();
   dvector x(1, n);

@@ -3,16 +3,9 @@
 #include <cmath>
 
 #include "framework/core/bounded_transform.h"
-#include "framework/uncertainty/normal_distribution.h"
-#include "framework/uncertainty/random_generator.h"
 #include "framework/uncertainty/ridge_move.h"
 
 namespace {
-
-// As the ridge move's: the arm runs over most of the range, while across it a step must be
-// about as short as the random walk's.
-constexpr double step_lengths[] = {0.5, 2.0, 8.0};
-constexpr int length_count = sizeof(step_lengths) / sizeof(step_lengths[0]);
 
 bool bounded(double lower, double upper) {
   return lower > -1e89 && upper < 1e89;
@@ -42,11 +35,8 @@ double path_move::mode_at(int k, int j, double t) const {
 
 double path_move::propose(const dvector& y, const dvector& v, int32_t& seed,
                           dvector& proposal) const {
-  const int choices = static_cast<int>(leads_.size()) * length_count;
-  const int choice = static_cast<int>(random_uniform(seed) * choices);
-  dvector z(1, 2);
-  draw_standard_normals(seed, z);
-  return move(y, v, choice / length_count, step_lengths[choice % length_count] * z(1), proposal);
+  const ridge_jump jump = draw_ridge_jump(static_cast<int>(leads_.size()), seed);
+  return move(y, v, jump.which, jump.delta, proposal);
 }
 
 double path_move::move(const dvector& y, const dvector& v, int k, double delta,

@@ -17,7 +17,7 @@
 // The path of a lead parameter t is m(t), the mode of every parameter with t held: a table of
 // m at the centres of `bins` bins of t's range, found before the chain runs (path_finder),
 // interpolated linearly between them and held constant beyond the outer centres. A move draws
-// delta = sigma z (z standard normal, sigma one of a few fixed lengths), takes the lead from t
+// delta as the ridge move draws it (draw_ridge_jump, ridge_move.h), takes the lead from t
 // to t' = t + delta and every other parameter from v_j to v_j + m_j(t') - m_j(t). On the
 // parameters' scale the map has unit Jacobian and its reverse is the move by -delta, so, as
 // for the ridge move, the Hastings ratio's proposal terms are log |dv/dy| at y minus at y'

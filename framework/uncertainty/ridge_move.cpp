@@ -9,8 +9,6 @@
 
 namespace {
 
-// The ridge runs over most of a range of 14 on the log scale, and across it a step must be
-// about as short as the random walk's: one of these lengths, at random.
 constexpr double step_lengths[] = {0.5, 2.0, 8.0};
 constexpr int length_count = sizeof(step_lengths) / sizeof(step_lengths[0]);
 constexpr double unbounded = 1e89;
@@ -59,13 +57,17 @@ std::vector<ridge_move::direction> ridge_move::directions_of(
   return directions;
 }
 
-double ridge_move::propose(const dvector& y, const dvector& v, int32_t& seed,
-                           dvector& proposal) const {
-  const int choices = static_cast<int>(directions_.size()) * length_count;
-  const int choice = static_cast<int>(random_uniform(seed) * choices);
+ridge_jump draw_ridge_jump(int count, int32_t& seed) {
+  const int choice = static_cast<int>(random_uniform(seed) * (count * length_count));
   dvector z(1, 2);
   draw_standard_normals(seed, z);
-  return move(y, v, choice / length_count, step_lengths[choice % length_count] * z(1), proposal);
+  return {choice / length_count, step_lengths[choice % length_count] * z(1)};
+}
+
+double ridge_move::propose(const dvector& y, const dvector& v, int32_t& seed,
+                           dvector& proposal) const {
+  const ridge_jump jump = draw_ridge_jump(static_cast<int>(directions_.size()), seed);
+  return move(y, v, jump.which, jump.delta, proposal);
 }
 
 double ridge_move::move(const dvector& y, const dvector& v, int which, double delta,

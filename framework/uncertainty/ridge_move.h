@@ -60,6 +60,16 @@ class ridge_move {
   dvector upper_;
 };
 
+// One of `count` directions at random and a jump along it: delta = sigma z, z standard normal
+// and sigma one of a few fixed lengths (0.5, 2 and 8) at random. A ridge's arm runs over most
+// of a range of 14 on the log scale, while across it a step must be about as short as the
+// random walk's. The ridge and the path moves draw their jumps so.
+struct ridge_jump {
+  int which;
+  double delta;
+};
+ridge_jump draw_ridge_jump(int count, int32_t& seed);
+
 // The y in the same branch of the sine transform as y (the same sign of dv/dy) whose value in
 // [lower, upper] is value; false when value is beyond what the transform reaches.
 bool independent_in_branch(double y, double value, double lower, double upper, double& result);

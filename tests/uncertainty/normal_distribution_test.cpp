@@ -1,9 +1,10 @@
+#include "framework/uncertainty/normal_distribution.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "framework/uncertainty/cauchy_tail.h"
-#include "framework/uncertainty/normal_distribution.h"
 
 namespace {
 

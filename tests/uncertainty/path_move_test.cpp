@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/core/bounded_transform.h"
+#include "move_checks.h"
 
 namespace {
 
@@ -21,12 +22,6 @@ dvector values_of(const dvector& y) {
   v(2) = bounded_value(y(2), lower, upper, penalty);
   v(3) = y(3);
   return v;
-}
-
-double determinant(const double m[3][3]) {
-  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
 
 // A bent path for lead 0: coordinate 1 follows it up from its midpoint, coordinate 2 down.
@@ -47,37 +42,22 @@ path_move bent_path() {
   return path_move({0}, low, high, table);
 }
 
-// Given delta, a move is a map y -> y' whose reverse is the move by -delta; delta's law is
-// symmetric, so the proposal terms of the Hastings ratio are log |det dy'/dy|. Measured by
-// central differences of the whole map, at points in several branches of the transform.
+// The proposal terms are the log-determinant of the map (move_checks.h), and the lead moves
+// by delta, at points in several branches of the transform.
 TEST(path_move_test, TheProposalTermsAreTheLogDeterminantOfTheMapAndItsReverseReturns) {
   const path_move move = bent_path();
   const double points[][3] = {{0.3, -0.2, 0.1}, {1.7, 0.5, -0.4}, {-2.5, 4.4, 2.2}};
-  const double deltas[] = {1.5, -0.4, 3.0, -2.2};
-  constexpr double h = 1e-6;
+  const auto moved = [&move](const dvector& from, double by, dvector& proposal) {
+    return move.move(from, values_of(from), 0, by, proposal);
+  };
   int checked = 0;
   for (const auto& point : points) {
-    for (double delta : deltas) {
+    for (double delta : {1.5, -0.4, 3.0, -2.2}) {
       dvector y(1, 3), proposal(1, 3);
       for (int i = 1; i <= 3; ++i) y(i) = point[i - 1];
-      const double terms = move.move(y, values_of(y), 0, delta, proposal);
-      if (!(terms > -INFINITY)) continue;
-      const dvector v = values_of(y), moved = values_of(proposal);
-      EXPECT_NEAR(moved(1), v(1) + delta, 1e-9) << "the lead moves by delta";
-      dvector back(1, 3);
-      EXPECT_NEAR(move.move(proposal, moved, 0, -delta, back), -terms, 1e-9);
-      for (int i = 1; i <= 3; ++i) EXPECT_NEAR(back(i), y(i), 1e-9) << "the reverse returns";
-      double jacobian[3][3];
-      for (int j = 1; j <= 3; ++j) {
-        dvector up = y, down = y, moved_up(1, 3), moved_down(1, 3);
-        up(j) += h;
-        down(j) -= h;
-        ASSERT_GT(move.move(up, values_of(up), 0, delta, moved_up), -INFINITY);
-        ASSERT_GT(move.move(down, values_of(down), 0, delta, moved_down), -INFINITY);
-        for (int i = 1; i <= 3; ++i)
-          jacobian[i - 1][j - 1] = (moved_up(i) - moved_down(i)) / (2 * h);
-      }
-      EXPECT_NEAR(terms, std::log(std::fabs(determinant(jacobian))), 1e-5) << "delta " << delta;
+      if (!expect_exact_move(moved, y, delta)) continue;
+      moved(y, delta, proposal);
+      EXPECT_NEAR(values_of(proposal)(1), values_of(y)(1) + delta, 1e-9) << "the lead moves";
       ++checked;
     }
   }

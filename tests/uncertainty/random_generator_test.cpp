@@ -1,9 +1,9 @@
+#include "framework/uncertainty/random_generator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "framework/uncertainty/random_generator.h"
 
 namespace {
 

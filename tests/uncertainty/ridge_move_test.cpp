@@ -9,6 +9,7 @@
 #include "framework/core/bounded_transform.h"
 #include "framework/uncertainty/marginal_move.h"
 #include "framework/uncertainty/random_generator.h"
+#include "move_checks.h"
 
 namespace {
 
@@ -56,21 +57,14 @@ TEST(ridge_move_test, RefusesAValueTheTransformDoesNotReach) {
   EXPECT_FALSE(independent_in_branch(0.2, NAN, lower, upper, result));
 }
 
-double determinant(const double m[3][3]) {
-  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-}
-
 dvector values_of(const dvector& y) {
   dvector v(1, y.size());
   for (int i = 1; i <= y.size(); ++i) v(i) = value_of(y(i));
   return v;
 }
 
-// Given delta, a move is a map y -> y' whose reverse is the move by -delta; delta's law is
-// symmetric, so the proposal terms of the Hastings ratio are log |det dy'/dy|. Measured here
-// by central differences of the whole map, at points in several branches of the transform.
+// The proposal terms are the log-determinant of the map (move_checks.h), at points in several
+// branches of the transform.
 TEST(ridge_move_test, TheProposalTermsAreTheLogDeterminantOfTheMapAndItsReverseReturns) {
   dvector bound_low(1, 3), bound_high(1, 3);
   for (int i = 1; i <= 3; ++i) {
@@ -79,34 +73,16 @@ TEST(ridge_move_test, TheProposalTermsAreTheLogDeterminantOfTheMapAndItsReverseR
   }
   const ridge_move move({{0, 1}, {1}}, bound_low, bound_high);
   const double points[][3] = {{0.3, -0.2, 0.1}, {1.7, 0.5, -0.4}, {-2.5, 4.4, 2.2}};
-  const double deltas[] = {1.5, -0.4, 3.0};
-  constexpr double h = 1e-6;
   int checked = 0;
-  {
-    for (const auto& point : points) {
-      for (int which = 0; which < 2; ++which) {
-        for (double delta : deltas) {
-          dvector y(1, 3), proposal(1, 3);
-          for (int i = 1; i <= 3; ++i) y(i) = point[i - 1];
-          const double terms = move.move(y, values_of(y), which, delta, proposal);
-          if (!(terms > -INFINITY)) continue;
-          dvector back(1, 3);
-          EXPECT_NEAR(move.move(proposal, values_of(proposal), which, -delta, back), -terms, 1e-9);
-          for (int i = 1; i <= 3; ++i) EXPECT_NEAR(back(i), y(i), 1e-9) << "the reverse returns";
-          double jacobian[3][3];
-          for (int j = 1; j <= 3; ++j) {
-            dvector up = y, down = y, moved_up(1, 3), moved_down(1, 3);
-            up(j) += h;
-            down(j) -= h;
-            ASSERT_GT(move.move(up, values_of(up), which, delta, moved_up), -INFINITY);
-            ASSERT_GT(move.move(down, values_of(down), which, delta, moved_down), -INFINITY);
-            for (int i = 1; i <= 3; ++i)
-              jacobian[i - 1][j - 1] = (moved_up(i) - moved_down(i)) / (2 * h);
-          }
-          EXPECT_NEAR(terms, std::log(std::fabs(determinant(jacobian))), 1e-5)
-              << "direction " << which << ", delta " << delta;
-          ++checked;
-        }
+  for (const auto& point : points) {
+    for (int which = 0; which < 2; ++which) {
+      for (double delta : {1.5, -0.4, 3.0}) {
+        dvector y(1, 3);
+        for (int i = 1; i <= 3; ++i) y(i) = point[i - 1];
+        const auto moved = [&](const dvector& from, double by, dvector& proposal) {
+          return move.move(from, values_of(from), which, by, proposal);
+        };
+        checked += expect_exact_move(moved, y, delta) ? 1 : 0;
       }
     }
   }
