@@ -109,8 +109,8 @@ std::unique_ptr<ridge_move> interaction_ridge(const model_interface& model, cons
 // interactions determine, each once, in the model's order. Their paths run along the arms;
 // leads among the saturating parameters as well slowed other parameters' chains down on the
 // 60-year data.
-std::vector<int> interaction_coordinates(const model_interface& model, const dvector& lower,
-                                         const dvector& upper) {
+std::vector<int> path_leads(const model_interface& model, const dvector& lower,
+                            const dvector& upper) {
   const std::vector<std::string> labels = parameter_registry::active_labels();
   std::vector<int> coordinates;
   for (const saturating_interaction& interaction : model.saturating_interactions()) {
@@ -207,7 +207,7 @@ void run_adaptive_mcmc(const objective_evaluator& evaluator, int iterations, int
   std::unique_ptr<adaptive_kernel> kernel;
   std::vector<double> marginal_law;
   const std::vector<int> leads = target.is_likelihood() && find_paths
-                                     ? interaction_coordinates(evaluator.model(), lower, upper)
+                                     ? path_leads(evaluator.model(), lower, upper)
                                      : std::vector<int>();
   const int path_size = path_move::table_size(static_cast<int>(leads.size()), n);
   std::vector<double> path_table;
