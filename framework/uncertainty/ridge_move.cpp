@@ -59,7 +59,9 @@ std::vector<ridge_move::direction> ridge_move::directions_of(
 
 ridge_jump draw_ridge_jump(int count, int32_t& seed) {
   const int choice = static_cast<int>(random_uniform(seed) * (count * length_count));
-  dvector z(1, 2);
+  // Normals come in pairs; one jump uses the first. Kept between jumps: a fifth of the draws
+  // jump, and an allocation each would cost more than the draw of the pair.
+  thread_local dvector z(1, 2);
   draw_standard_normals(seed, z);
   return {choice / length_count, step_lengths[choice % length_count] * z(1)};
 }
